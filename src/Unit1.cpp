@@ -1,0 +1,137 @@
+#include "Unit1.h"
+
+#include "Exception.h"
+#include "KeyboardLayout.h"
+#include "LayoutDirection.h"
+#include "TADOConnection.h"
+#include "TADOTable.h"
+#include "TApplication.h"
+#include "TDataSource.h"
+#include "TFontDialog.h"
+
+#include <QCloseEvent>
+
+using namespace maaref;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// One step of the loaded pass: a failure is reported and loading goes on.
+template <typename Step>
+void finishLoading(Step step) {
+    try {
+        step();
+    } catch (...) {
+        TApplication::instance()->handleCurrentException();
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    Form1 = this;
+    // The pictures are compiled into the window's static library.
+    Q_INIT_RESOURCE(form);
+    setLayoutDirection(windowLayoutDirection());
+
+    // The visual components, in the description's order.
+    setupUi(this);
+
+    // The non-visual components follow, in the same order.
+    ADOConnection1 = new TADOConnection(this);
+    ADOConnection1->setObjectName(QStringLiteral("ADOConnection1"));
+    ADOConnection1->setConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=oloom.mdb;Persist Security Info=False"));
+    ADOConnection1->setLoginPrompt(false);
+    ADOConnection1->setMode(16);
+    ADOConnection1->setProvider(QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+    ADOConnection1->setConnected(true);
+
+    ADOTable1 = new TADOTable(this);
+    ADOTable1->setObjectName(QStringLiteral("ADOTable1"));
+    ADOTable1->setTableName(QStringLiteral("Table1"));
+    ADOTable1->setActive(true);
+
+    DataSource1 = new TDataSource(this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+
+    FontDialog1 = new TFontDialog(this);
+    FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+
+    // Event bindings.
+    connect(Shape2, &TShape::mouseDown, this, &TForm1::Shape2MouseDown);
+    connect(Shape3, &TShape::mouseDown, this, &TForm1::Shape3MouseDown);
+    connect(Shape1, &TShape::mouseDown, this, &TForm1::Shape1MouseDown);
+    connect(Label1, &TLabel::clicked, this, &TForm1::Label1Click);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Label1Click);
+    connect(SpeedButton2, &TSpeedButton::clicked, this, &TForm1::SpeedButton2Click);
+    connect(SpeedButton1, &TSpeedButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton3, &TSpeedButton::clicked, this, &TForm1::SpeedButton3Click);
+    connect(SpeedButton4, &TSpeedButton::clicked, this, &TForm1::SpeedButton4Click);
+    connect(SpeedButton7, &TSpeedButton::clicked, this, &TForm1::SpeedButton7Click);
+    connect(SpeedButton8, &TSpeedButton::clicked, this, &TForm1::SpeedButton8Click);
+    connect(SpeedButton5, &TSpeedButton::clicked, this, &TForm1::SpeedButton5Click);
+
+    // References the description gives by name.
+    DBText1->setDataSource(DataSource1);
+    DBGrid1->setDataSource(DataSource1);
+    DBMemo1->setDataSource(DataSource1);
+    DBMemo2->setDataSource(DataSource1);
+    DBMemo3->setDataSource(DataSource1);
+    ADOTable1->setConnection(ADOConnection1);
+    DataSource1->setDataSet(ADOTable1);
+
+    // The loaded pass: the store opens here; each failure is reported and loading goes on.
+    finishLoading([this] { ADOConnection1->loaded(); });
+    finishLoading([this] { ADOTable1->loaded(); });
+
+    finishLoading([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() {
+    // The non-visual components go in the reverse order of their creation.
+    delete FontDialog1;
+    delete DataSource1;
+    delete ADOTable1;
+    delete ADOConnection1;
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (ADOTable1->active() &&
+        (ADOTable1->state() == DataSetState::Edit || ADOTable1->state() == DataSetState::Insert)) {
+        try {
+            ADOTable1->CheckBrowseMode();
+        } catch (...) {
+            event->ignore();
+            throw;
+        }
+    }
+    event->accept();
+}
+
+void TForm1::FormCreate(QObject*) { new KeyboardLayout(this); }
+
+void TForm1::Shape2MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { close(); }
+
+void TForm1::Shape3MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { showMinimized(); }
+
+void TForm1::Shape1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {}
+
+void TForm1::Label1Click() {}
+
+void TForm1::SpeedButton2Click() { ADOTable1->Next(); }
+
+void TForm1::SpeedButton1Click() { ADOTable1->Prior(); }
+
+void TForm1::SpeedButton3Click() { ADOTable1->First(); }
+
+void TForm1::SpeedButton4Click() { ADOTable1->Last(); }
+
+void TForm1::SpeedButton8Click() {}
+
+void TForm1::SpeedButton5Click() {}
+
+void TForm1::SpeedButton7Click() {}

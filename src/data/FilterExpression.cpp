@@ -1,0 +1,93 @@
+#include "FilterExpression.h"
+
+#include "Exception.h"
+
+namespace maaref {
+namespace {
+
+// Keeps messages readable when the expression holds a very long search text.
+QString shortened(const QString& text) {
+    constexpr qsizetype kMax = 80;
+    return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
+}
+
+[[noreturn]] void refuse(const QString& expression, const QString& why) {
+    throw EOleException(QStringLiteral("The search filter \"%1\" cannot be used: %2").arg(shortened(expression), why));
+}
+
+bool isIdentifierStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isIdentifierPart(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+}  // namespace
+
+FilterExpression::FilterExpression(int column, QString pattern)
+    : column_(column), pattern_(std::move(pattern)), matcher_(pattern_) {}
+
+FilterExpression FilterExpression::parse(const QString& text, const QVector<ColumnInfo>& columns) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto skipSpace = [&] {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+    };
+
+    skipSpace();
+    const qsizetype nameStart = i;
+    if (i < n && isIdentifierStart(text.at(i)))
+        while (i < n && isIdentifierPart(text.at(i)))
+            ++i;
+    if (i == nameStart)
+        refuse(text, QStringLiteral("it must start with a field name, as in: pasokh like '%text%'"));
+    const QString fieldName = text.mid(nameStart, i - nameStart);
+
+    int column = -1;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+            column = c;
+            break;
+        }
+    if (column < 0)
+        refuse(text, QStringLiteral("the table has no field named \"%1\"").arg(fieldName));
+
+    const qsizetype beforeKeyword = i;
+    skipSpace();
+    if (i == beforeKeyword || text.mid(i, 4).compare(QLatin1String("like"), Qt::CaseInsensitive) != 0 ||
+        (i + 4 < n && isIdentifierPart(text.at(i + 4))))
+        refuse(text, QStringLiteral("expected the word like after the field name"));
+    i += 4;
+    skipSpace();
+
+    if (i >= n || text.at(i) != u'\'')
+        refuse(text, QStringLiteral("expected a text in single quotes after like"));
+    ++i;
+    QString pattern;
+    bool closed = false;
+    while (i < n) {
+        const QChar c = text.at(i++);
+        if (c != u'\'') {
+            pattern.append(c);
+        } else if (i < n && text.at(i) == u'\'') {
+            pattern.append(c);
+            ++i;
+        } else {
+            closed = true;
+            break;
+        }
+    }
+    if (!closed)
+        refuse(text, QStringLiteral("the quoted text has no closing quote"));
+    skipSpace();
+    if (i != n)
+        refuse(text, QStringLiteral("unexpected text after the quoted text"));
+    return FilterExpression(column, std::move(pattern));
+}
+
+bool FilterExpression::accepts(const QVariant& value) const {
+    if (value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QString)
+        return matcher_.matches(*static_cast<const QString*>(value.constData()));
+    return matcher_.matches(value.toString());
+}
+
+}  // namespace maaref

@@ -1,0 +1,28 @@
+// An Access/Jet database file opened read-only through libmdb (not thread-safe: one thread).
+#pragma once
+
+#include "Provider.h"
+
+#include <memory>
+
+namespace maaref {
+
+class JetConnection : public DatabaseConnection {
+public:
+    // Opens the file read-only and reads its list of tables. Throws EOleException naming the
+    // file when it is not a Jet 4 or ACE database that libmdb can read.
+    explicit JetConnection(const QString& absolutePath);
+    ~JetConnection() override;
+
+    QString fileName() const override { return fileName_; }
+    // Reads the whole table (name matched without regard to case) into a read-only snapshot.
+    // The table must have the fields kholase, porsesh, pasokh and pavaraghi.
+    std::unique_ptr<TableProvider> openTable(const QString& tableName) override;
+
+private:
+    struct Handle;  // libmdb's handle, kept out of this header
+    QString fileName_;
+    std::unique_ptr<Handle> handle_;
+};
+
+}  // namespace maaref

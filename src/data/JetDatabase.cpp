@@ -1,0 +1,11 @@
+#include "JetDatabase.h"
+
+#include "JetConnection.h"
+
+namespace maaref {
+
+std::unique_ptr<DatabaseConnection> openJetDatabase(const QString& absolutePath) {
+    return std::make_unique<JetConnection>(absolutePath);
+}
+
+}  // namespace maaref

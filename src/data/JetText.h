@@ -1,0 +1,15 @@
+// Decodes the text of Jet 4 text and memo fields: UTF-16LE, optionally in Jet's compressed form.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace maaref {
+
+// Decodes stored text exactly. Text that starts with the bytes FF FE is compressed: from there
+// on, a zero byte switches between one byte per character (U+0001..U+00FF) and two bytes per
+// character (UTF-16LE), starting with one byte. Characters outside the BMP stay intact as
+// surrogate pairs. A lone trailing byte (only in a damaged value) becomes U+FFFD.
+QString decodeJetText(QByteArrayView bytes);
+
+}  // namespace maaref

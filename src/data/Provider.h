@@ -1,0 +1,70 @@
+// The interface between the question store and a database file format (SQLite, Jet).
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace maaref {
+
+class FilterExpression;
+
+// One stored row's values, one per column in column order. A null QVariant is a field
+// without a value; text columns hold QString, others whatever the file stores.
+using RecordValues = QVector<QVariant>;
+
+// Identifies one row of the table for as long as the table is open (SQLite: the rowid;
+// Jet: the row's place in the snapshot).
+using RowKey = qint64;
+
+struct ColumnInfo {
+    QString name;
+    // Characters a grid column shows for this field by default (text size, or a fixed guess).
+    int displayWidth = 0;
+};
+
+// One open table. Every method throws EOleException (with a message naming the file) when
+// the file refuses the operation; nothing is changed in the file by a refused operation.
+class TableProvider {
+public:
+    virtual ~TableProvider() = default;
+
+    virtual const QVector<ColumnInfo>& columns() const = 0;
+    // False when rows can only be read (a Jet file, a file the user may not write).
+    virtual bool updatable() const = 0;
+
+    // Keys of the rows in table order, all of them or only those the filter accepts.
+    virtual std::vector<RowKey> selectKeys(const FilterExpression* filter) = 0;
+    // Values of one row as they are in the file now.
+    virtual RecordValues fetch(RowKey key) = 0;
+
+    // Writes the columns marked in `changed` (size = column count) to the row `key`, but only
+    // if the row still holds `original` (what was read before editing): otherwise it throws,
+    // saying the record was changed or deleted by another program.
+    virtual void update(RowKey key, const RecordValues& original, const RecordValues& values,
+                        const QVector<bool>& changed) = 0;
+    // Adds a row with the marked columns set (the others take the file's defaults).
+    virtual RowKey insert(const RecordValues& values, const QVector<bool>& changed) = 0;
+    // Deletes the row `key` if it still holds `original`.
+    virtual void remove(RowKey key, const RecordValues& original) = 0;
+};
+
+// An open database file.
+class DatabaseConnection {
+public:
+    virtual ~DatabaseConnection() = default;
+    // Full path of the file, for messages.
+    virtual QString fileName() const = 0;
+    // Opens a table; the name matches without regard to case. Throws EOleException.
+    virtual std::unique_ptr<TableProvider> openTable(const QString& tableName) = 0;
+};
+
+// Opens the file named by "Data Source=" of an ADO-style connection string, relative to the
+// current folder, with the provider its header calls for. Never creates a file.
+// Throws EOleException with a message naming the file and the problem.
+std::unique_ptr<DatabaseConnection> openDatabase(const QString& connectionString);
+
+}  // namespace maaref

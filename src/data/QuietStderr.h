@@ -1,0 +1,20 @@
+// Silences the process's standard error while a chatty C library works (restored on scope exit).
+#pragma once
+
+namespace maaref {
+
+// libmdb reports damaged files by printing to stderr and returning null; we report them
+// ourselves, so its messages are sent to /dev/null while this object lives. The redirection
+// is process-wide: other threads' stderr output is lost meanwhile.
+class QuietStderr {
+public:
+    QuietStderr();
+    ~QuietStderr();
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;  // the original stderr, or -1 when nothing was redirected
+};
+
+}  // namespace maaref

@@ -1,0 +1,168 @@
+#include "SqliteDatabase.h"
+
+#include "Exception.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace maaref {
+namespace {
+
+// How long a write waits for another program's lock before giving up.
+constexpr int kBusyTimeoutMs = 3000;
+
+QString describe(int code, sqlite3* db) {
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral("the database is locked by another program; try again in a moment");
+        case SQLITE_NOTADB:
+            return QStringLiteral("the file is not a database this program can read");
+        case SQLITE_CORRUPT:
+            return QStringLiteral("the database file is damaged (%1)").arg(QString::fromUtf8(sqlite3_errstr(code)));
+        case SQLITE_FULL:
+            return QStringLiteral("the disk is full");
+        case SQLITE_READONLY:
+            return QStringLiteral("the database file cannot be written (it is read-only)");
+        default:
+            break;
+    }
+    if (db && sqlite3_errcode(db) == code)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(code));
+}
+
+// SQLite's UTF-16 conversion pairs a lone surrogate with the next character and so loses that
+// character; storing U+FFFD in its place keeps the rest of the text intact.
+QString withoutLoneSurrogates(QString text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            ++i;
+        else if (QChar::isSurrogate(u))
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(const QString& path) : path_(path) {
+    const QByteArray native = QFile::encodeName(path);
+    const QFileInfo info(path);
+    // A file marked read-only stays read-only even for an administrator, and a file in a folder
+    // we may not write cannot take its rollback journal: both open for reading only.
+    struct stat status {};
+    const bool markedWritable = ::stat(native.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    const bool writable = markedWritable && ::access(native.constData(), W_OK) == 0 &&
+                          ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
+    const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(native.constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = describe(rc, db_);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw EOleException(QStringLiteral("%1: cannot open the database: %2").arg(path_, why));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+}
+
+SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
+
+bool SqliteDatabase::readOnly() const { return sqlite3_db_readonly(db_, "main") != 0; }
+qint64 SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+int SqliteDatabase::changes() const { return sqlite3_changes(db_); }
+
+void SqliteDatabase::fail(int resultCode, const QString& what) const {
+    throw EOleException(QStringLiteral("%1: %2: %3").arg(path_, what, describe(resultCode, db_)));
+}
+
+SqliteStatement::SqliteStatement(const SqliteDatabase& db, const QString& sql) : db_(db) {
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        db.fail(rc, QStringLiteral("cannot read the table"));
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+void SqliteStatement::bind(int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else {
+        switch (value.typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt_, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString text = withoutLoneSurrogates(value.toString());
+                rc = sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+    }
+    if (rc != SQLITE_OK)
+        db_.fail(rc, QStringLiteral("cannot pass a value"));
+}
+
+bool SqliteStatement::step(const QString& what) {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(stmt_);
+    db_.fail(rc, what);
+}
+
+QVariant SqliteStatement::column(int index) const {
+    switch (sqlite3_column_type(stmt_, index)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(stmt_, index)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, index));
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+            return QVariant(QByteArray(data, sqlite3_column_bytes(stmt_, index)));
+        }
+        default: {
+            const auto* data = static_cast<const QChar*>(sqlite3_column_text16(stmt_, index));
+            const int bytes = sqlite3_column_bytes16(stmt_, index);
+            return QVariant(data ? QString(data, bytes / 2) : QString::fromLatin1(""));
+        }
+    }
+}
+
+int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+void SqliteStatement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+QString quoteIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+}  // namespace maaref

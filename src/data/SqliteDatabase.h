@@ -1,0 +1,60 @@
+// A small RAII wrapper over one SQLite connection and its prepared statements.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace maaref {
+
+class SqliteDatabase {
+public:
+    // Opens an existing file (never creates one), read-write when the user may write it and its
+    // folder, read-only otherwise. Throws EOleException naming the file.
+    explicit SqliteDatabase(const QString& path);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+    bool readOnly() const;
+    qint64 lastInsertRowId() const;
+    int changes() const;
+
+    // Throws EOleException "<file>: <what>: <SQLite's message>" for the given result code.
+    [[noreturn]] void fail(int resultCode, const QString& what) const;
+
+private:
+    QString path_;
+    sqlite3* db_ = nullptr;
+};
+
+class SqliteStatement {
+public:
+    SqliteStatement(const SqliteDatabase& db, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // Binds by 1-based index; a null QVariant binds NULL, text binds as UTF-16 with its exact
+    // length (so embedded NULs and lone surrogates survive).
+    void bind(int index, const QVariant& value);
+    // Returns true while a row is ready; throws on an error.
+    bool step(const QString& what);
+    QVariant column(int index) const;
+    int columnCount() const;
+    void reset();
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    const SqliteDatabase& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Quotes an identifier taken from the file's own schema for use in SQL text.
+QString quoteIdentifier(const QString& name);
+
+}  // namespace maaref

@@ -1,0 +1,198 @@
+#include "SqliteTable.h"
+
+#include "Exception.h"
+#include "FilterExpression.h"
+
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace maaref {
+namespace {
+
+const QStringList& requiredFields() {
+    static const QStringList fields = {QStringLiteral("kholase"), QStringLiteral("porsesh"),
+                                       QStringLiteral("pasokh"), QStringLiteral("pavaraghi")};
+    return fields;
+}
+
+// A declared size such as TEXT(255) or VARCHAR(80) gives the grid its default width.
+int displayWidthOf(const QString& declaredType) {
+    static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    const auto match = size.match(declaredType);
+    if (match.hasMatch())
+        return qBound(1, match.captured(1).toInt(), 255);
+    return declaredType.contains(QLatin1String("INT"), Qt::CaseInsensitive) ? 10 : 255;
+}
+
+// The matcher of the filter being evaluated, handed to SQLite as the function's user data.
+void containsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto* matcher = static_cast<const TextMatcher*>(sqlite3_user_data(context));
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    sqlite3_result_int(context, text && matcher->matchesUtf8(std::string_view(text, size_t(bytes))) ? 1 : 0);
+}
+
+}  // namespace
+
+SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tableName) : db_(std::move(db)) {
+    const QString& file = db_->path();
+    {
+        SqliteStatement find(*db_, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
+                                                  "COLLATE NOCASE ORDER BY name = ?1 DESC LIMIT 1"));
+        find.bind(1, tableName);
+        if (!find.step(QStringLiteral("cannot read the list of tables")))
+            throw EOleException(QStringLiteral("%1: the database has no table named %2").arg(file, tableName));
+        tableName_ = find.column(0).toString();
+    }
+    table_ = quoteIdentifier(tableName_);
+
+    SqliteStatement info(*db_, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    info.bind(1, tableName_);
+    while (info.step(QStringLiteral("cannot read the columns of %1").arg(tableName_)))
+        columns_.append({info.column(0).toString(), displayWidthOf(info.column(1).toString())});
+    for (const QString& field : requiredFields()) {
+        const bool present = std::any_of(columns_.begin(), columns_.end(), [&](const ColumnInfo& c) {
+            return c.name.compare(field, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            throw EOleException(QStringLiteral("%1: table %2 has no field named %3").arg(file, tableName_, field));
+    }
+
+    QStringList names;
+    for (const ColumnInfo& c : columns_)
+        names.append(quoteIdentifier(c.name));
+    try {
+        fetch_ = std::make_unique<SqliteStatement>(
+            *db_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(names.join(u','), table_));
+    } catch (const EOleException&) {
+        throw EOleException(
+            QStringLiteral("%1: table %2 has no row numbers (a WITHOUT ROWID table), which this program cannot read")
+                .arg(file, tableName_));
+    }
+}
+
+SqliteTable::~SqliteTable() = default;
+
+std::vector<RowKey> SqliteTable::selectKeys(const FilterExpression* filter) {
+    std::vector<RowKey> keys;
+    const QString what = QStringLiteral("cannot read the records of %1").arg(tableName_);
+    if (!filter) {
+        SqliteStatement all(*db_, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(table_));
+        while (all.step(what))
+            keys.push_back(sqlite3_column_int64(all.handle(), 0));
+        return keys;
+    }
+    // The matcher is bound to this one query; the function is removed again before returning.
+    const int rc = sqlite3_create_function_v2(db_->handle(), "maaref_contains", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                              const_cast<TextMatcher*>(&filter->matcher()), containsFunction,
+                                              nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        db_->fail(rc, QStringLiteral("cannot search"));
+    struct Unregister {
+        sqlite3* db;
+        ~Unregister() { sqlite3_create_function_v2(db, "maaref_contains", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+    } unregister{db_->handle()};
+    SqliteStatement matching(*db_, QStringLiteral("SELECT rowid FROM %1 WHERE maaref_contains(%2) ORDER BY rowid")
+                                       .arg(table_, quoteIdentifier(columns_.at(filter->column()).name)));
+    while (matching.step(what))
+        keys.push_back(sqlite3_column_int64(matching.handle(), 0));
+    return keys;
+}
+
+RecordValues SqliteTable::fetch(RowKey key) {
+    fetch_->reset();
+    fetch_->bind(1, key);
+    RecordValues values(columns_.size());
+    if (fetch_->step(QStringLiteral("cannot read a record of %1").arg(tableName_)))
+        for (int i = 0; i < columns_.size(); ++i)
+            values[i] = fetch_->column(i);
+    fetch_->reset();
+    return values;  // a row deleted by another program reads as empty
+}
+
+QString SqliteTable::originalMatchClause(int firstParameter) const {
+    QString clause;
+    for (int i = 0; i < columns_.size(); ++i)
+        clause += QStringLiteral(" AND %1 IS ?%2").arg(quoteIdentifier(columns_.at(i).name)).arg(firstParameter + i);
+    return clause;
+}
+
+void SqliteTable::requireWritable() const {
+    if (db_->readOnly())
+        throw EOleException(QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(db_->path()));
+}
+
+void SqliteTable::refuseStale(RowKey key, const QString& action) const {
+    SqliteStatement exists(*db_, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(table_));
+    exists.bind(1, key);
+    const bool stillThere = exists.step(QStringLiteral("cannot read a record of %1").arg(tableName_));
+    throw EOleException(QStringLiteral("%1: the record cannot be %2: it was %3 by another program since it was read")
+                            .arg(db_->path(), action,
+                                 stillThere ? QStringLiteral("changed") : QStringLiteral("deleted")));
+}
+
+void SqliteTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
+                         const QVector<bool>& changed) {
+    requireWritable();
+    QStringList assignments;
+    QVector<int> changedColumns;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (changed.value(i)) {
+            changedColumns.append(i);
+            assignments.append(QStringLiteral("%1 = ?%2").arg(quoteIdentifier(columns_.at(i).name)).arg(changedColumns.size()));
+        }
+    if (changedColumns.isEmpty())
+        return;
+    const int keyParameter = int(changedColumns.size()) + 1;
+    SqliteStatement statement(*db_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3%4")
+                                        .arg(table_, assignments.join(QStringLiteral(", ")))
+                                        .arg(keyParameter)
+                                        .arg(originalMatchClause(keyParameter + 1)));
+    for (int k = 0; k < changedColumns.size(); ++k)
+        statement.bind(k + 1, values.at(changedColumns.at(k)));
+    statement.bind(keyParameter, key);
+    for (int i = 0; i < columns_.size(); ++i)
+        statement.bind(keyParameter + 1 + i, original.value(i));
+    statement.step(QStringLiteral("cannot save the record"));
+    if (db_->changes() == 0)
+        refuseStale(key, QStringLiteral("saved"));
+}
+
+RowKey SqliteTable::insert(const RecordValues& values, const QVector<bool>& changed) {
+    requireWritable();
+    QStringList names;
+    QStringList parameters;
+    QVector<int> changedColumns;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (changed.value(i)) {
+            changedColumns.append(i);
+            names.append(quoteIdentifier(columns_.at(i).name));
+            parameters.append(QStringLiteral("?%1").arg(changedColumns.size()));
+        }
+    const QString sql = changedColumns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table_, names.join(u','), parameters.join(u','));
+    SqliteStatement statement(*db_, sql);
+    for (int k = 0; k < changedColumns.size(); ++k)
+        statement.bind(k + 1, values.at(changedColumns.at(k)));
+    statement.step(QStringLiteral("cannot add the record"));
+    return db_->lastInsertRowId();
+}
+
+void SqliteTable::remove(RowKey key, const RecordValues& original) {
+    requireWritable();
+    SqliteStatement statement(*db_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1%2").arg(table_, originalMatchClause(2)));
+    statement.bind(1, key);
+    for (int i = 0; i < columns_.size(); ++i)
+        statement.bind(2 + i, original.value(i));
+    statement.step(QStringLiteral("cannot delete the record"));
+    if (db_->changes() == 0)
+        refuseStale(key, QStringLiteral("deleted"));
+}
+
+}  // namespace maaref

@@ -1,0 +1,39 @@
+// One table of an SQLite database file, read through its rowids.
+#pragma once
+
+#include "Provider.h"
+#include "SqliteDatabase.h"
+
+#include <memory>
+
+namespace maaref {
+
+class SqliteTable : public TableProvider {
+public:
+    // Finds `tableName` (without regard to case) and checks it has the question fields.
+    SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tableName);
+    ~SqliteTable() override;
+
+    const QVector<ColumnInfo>& columns() const override { return columns_; }
+    bool updatable() const override { return !db_->readOnly(); }
+    std::vector<RowKey> selectKeys(const FilterExpression* filter) override;
+    RecordValues fetch(RowKey key) override;
+    void update(RowKey key, const RecordValues& original, const RecordValues& values,
+                const QVector<bool>& changed) override;
+    RowKey insert(const RecordValues& values, const QVector<bool>& changed) override;
+    void remove(RowKey key, const RecordValues& original) override;
+
+private:
+    // Appends " AND c1 IS ?n AND c2 IS ?n+1 ..." for every column, binding later from `original`.
+    QString originalMatchClause(int firstParameter) const;
+    [[noreturn]] void refuseStale(RowKey key, const QString& action) const;
+    void requireWritable() const;
+
+    std::shared_ptr<SqliteDatabase> db_;
+    QString table_;  // quoted
+    QString tableName_;
+    QVector<ColumnInfo> columns_;
+    std::unique_ptr<SqliteStatement> fetch_;
+};
+
+}  // namespace maaref

@@ -1,0 +1,454 @@
+#include "TADOTable.h"
+
+#include "Exception.h"
+#include "FilterExpression.h"
+#include "TADOConnection.h"
+#include "TDataSource.h"
+
+namespace maaref {
+namespace {
+
+// Enough records for a few screens of the list; everything else stays in the file.
+constexpr size_t kCacheSize = 512;
+
+const RecordValues& emptyRecord() {
+    static const RecordValues none;
+    return none;
+}
+
+}  // namespace
+
+TADOTable::TADOTable(QObject* owner) : QObject(owner) {}
+
+TADOTable::~TADOTable() {
+    // Closing without posting: what was not posted before the window closed is dropped.
+    provider_.reset();
+    for (TDataSource* source : QList<TDataSource*>(sources_))
+        source->setDataSet(nullptr);
+    setConnection(nullptr);
+}
+
+void TADOTable::setConnection(TADOConnection* connection) {
+    if (connection_ == connection)
+        return;
+    if (active())
+        Close();
+    if (connection_)
+        connection_->detach(this);
+    connection_ = connection;
+    if (connection_)
+        connection_->attach(this);
+}
+
+void TADOTable::fail(const QString& text) const { throw EDatabaseError(objectName(), text); }
+
+void TADOTable::checkActive() const {
+    if (!active())
+        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+bool TADOTable::canModify() const { return active() && provider_->updatable(); }
+
+void TADOTable::checkCanModify() const {
+    if (!canModify())
+        fail(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TADOTable::setActive(bool on) {
+    if (loading_) {
+        streamedActive_ = on;
+        return;
+    }
+    on ? Open() : Close();
+}
+
+void TADOTable::loaded() {
+    loading_ = false;
+    if (streamedActive_)
+        Open();
+}
+
+void TADOTable::Open() {
+    if (active())
+        return;
+    if (!connection_)
+        fail(QStringLiteral("Missing Connection or ConnectionString"));
+    connection_->Open();
+    auto provider = connection_->database()->openTable(tableName_);
+    provider_ = std::move(provider);
+    fields_ = provider_->columns();
+    try {
+        const auto filter = filtered_ ? parseFilter() : nullptr;
+        keys_ = provider_->selectKeys(filter.get());
+    } catch (...) {
+        provider_.reset();
+        fields_.clear();
+        throw;
+    }
+    cache_.clear();
+    cacheOrder_.clear();
+    position_ = keys_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = keys_.empty();
+    state_ = DataSetState::Browse;
+    notifyActiveChanged();
+}
+
+void TADOTable::Close() {
+    if (!active())
+        return;
+    state_ = DataSetState::Inactive;
+    provider_.reset();
+    fields_.clear();
+    keys_.clear();
+    cache_.clear();
+    cacheOrder_.clear();
+    original_.clear();
+    editValues_.clear();
+    changed_.clear();
+    modified_ = false;
+    position_ = -1;
+    bof_ = eof_ = true;
+    notifyActiveChanged();
+}
+
+qint64 TADOTable::recordCount() const {
+    if (!active())
+        return 0;
+    return qint64(keys_.size()) + (state_ == DataSetState::Insert ? 1 : 0);
+}
+
+int TADOTable::fieldIndex(const QString& name) const {
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString TADOTable::textOf(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+const RecordValues& TADOTable::recordAt(qint64 position) const {
+    if (!active() || position < 0 || position >= recordCount())
+        return emptyRecord();
+    if (state_ == DataSetState::Insert) {
+        if (position == insertPosition_)
+            return editValues_;
+        if (position > insertPosition_)
+            --position;
+    }
+    const RowKey key = keys_[size_t(position)];
+    const auto found = cache_.constFind(key);
+    if (found != cache_.constEnd())
+        return *found;
+    if (cacheOrder_.size() >= kCacheSize) {
+        cache_.remove(cacheOrder_.front());
+        cacheOrder_.pop_front();
+    }
+    cacheOrder_.push_back(key);
+    return *cache_.insert(key, provider_->fetch(key));
+}
+
+const RecordValues* TADOTable::currentValues() const {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return &editValues_;
+    if (position_ < 0)
+        return nullptr;
+    return &recordAt(position_);
+}
+
+QString TADOTable::fieldText(int field) const {
+    const RecordValues* values = currentValues();
+    return values ? textOf(values->value(field)) : QString();
+}
+
+QString TADOTable::fieldTextAt(qint64 position, int field) const {
+    if (position == position_)
+        return fieldText(field);
+    return textOf(recordAt(position).value(field));
+}
+
+// ---- moves
+
+void TADOTable::First() {
+    CheckBrowseMode();
+    position_ = keys_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = keys_.empty();
+    notifyDataSetChanged();
+}
+
+void TADOTable::Last() {
+    CheckBrowseMode();
+    position_ = qint64(keys_.size()) - 1;
+    eof_ = true;
+    bof_ = keys_.empty();
+    notifyDataSetChanged();
+}
+
+void TADOTable::Next() {
+    CheckBrowseMode();
+    if (eof_)
+        return;
+    bof_ = false;
+    if (position_ + 1 < qint64(keys_.size())) {
+        ++position_;
+        notifyScrolled(1);
+    } else {
+        eof_ = true;
+    }
+}
+
+void TADOTable::Prior() {
+    CheckBrowseMode();
+    if (bof_)
+        return;
+    eof_ = false;
+    if (position_ > 0) {
+        --position_;
+        notifyScrolled(-1);
+    } else {
+        bof_ = true;
+    }
+}
+
+qint64 TADOTable::MoveBy(qint64 distance) {
+    CheckBrowseMode();
+    if (keys_.empty() || distance == 0)
+        return 0;
+    const qint64 last = qint64(keys_.size()) - 1;
+    const qint64 target = std::clamp(position_ + distance, qint64(0), last);
+    bof_ = distance < 0 && position_ + distance < 0;
+    eof_ = distance > 0 && position_ + distance > last;
+    const qint64 moved = target - position_;
+    position_ = target;
+    if (moved != 0)
+        notifyScrolled(moved);
+    return moved;
+}
+
+void TADOTable::setRecNo(qint64 position) {
+    CheckBrowseMode();
+    if (keys_.empty())
+        return;
+    const qint64 target = std::clamp(position, qint64(0), qint64(keys_.size()) - 1);
+    const qint64 moved = target - position_;
+    bof_ = eof_ = false;
+    position_ = target;
+    if (moved != 0)
+        notifyScrolled(moved);
+}
+
+// ---- filter
+
+std::unique_ptr<FilterExpression> TADOTable::parseFilter() const {
+    if (filter_.trimmed().isEmpty())
+        return nullptr;
+    return std::make_unique<FilterExpression>(FilterExpression::parse(filter_, fields_));
+}
+
+void TADOTable::applyKeys(std::vector<RowKey> keys) {
+    keys_ = std::move(keys);
+    position_ = keys_.empty() ? -1 : 0;
+}
+
+void TADOTable::setFilter(const QString& expression) {
+    if (expression == filter_)
+        return;
+    filter_ = expression;
+    if (filtered_ && active()) {
+        CheckBrowseMode();
+        const auto parsed = parseFilter();
+        applyKeys(provider_->selectKeys(parsed.get()));
+        First();
+    }
+}
+
+void TADOTable::setFiltered(bool on) {
+    if (on == filtered_)
+        return;
+    if (!active()) {
+        filtered_ = on;
+        return;
+    }
+    CheckBrowseMode();
+    // The new value is stored only once the provider has accepted the filter.
+    const auto parsed = on ? parseFilter() : nullptr;
+    auto keys = provider_->selectKeys(parsed.get());
+    filtered_ = on;
+    applyKeys(std::move(keys));
+    First();
+}
+
+// ---- editing
+
+void TADOTable::setState(DataSetState state) {
+    if (state_ == state)
+        return;
+    state_ = state;
+    notifyEditingChanged();
+}
+
+void TADOTable::Edit() {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+        return;
+    checkActive();
+    checkCanModify();
+    if (keys_.empty()) {
+        Append();
+        return;
+    }
+    original_ = recordAt(position_);
+    editValues_ = original_;
+    changed_ = QVector<bool>(fields_.size(), false);
+    modified_ = false;
+    setState(DataSetState::Edit);
+    notifyRecordChanged(-1);
+}
+
+void TADOTable::startInsert(bool append) {
+    CheckBrowseMode();
+    checkCanModify();
+    const qint64 at = append || position_ < 0 ? qint64(keys_.size()) : position_;
+    insertPosition_ = at;
+    original_ = RecordValues(fields_.size());
+    editValues_ = original_;
+    changed_ = QVector<bool>(fields_.size(), false);
+    modified_ = false;
+    position_ = at;
+    bof_ = eof_ = false;
+    state_ = DataSetState::Insert;
+    notifyEditingChanged();
+    notifyDataSetChanged();
+}
+
+void TADOTable::Insert() {
+    checkActive();
+    startInsert(false);
+}
+
+void TADOTable::Append() {
+    checkActive();
+    startInsert(true);
+}
+
+void TADOTable::setFieldText(int field, const QString& text) {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        fail(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field < 0 || field >= fields_.size())
+        fail(QStringLiteral("Field not found"));
+    editValues_[field] = text;
+    changed_[field] = true;
+    modified_ = true;
+    notifyRecordChanged(field);
+}
+
+void TADOTable::Post() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    requestUpdateData();
+    try {
+        if (state_ == DataSetState::Edit) {
+            const RowKey key = keys_[size_t(position_)];
+            if (modified_)
+                provider_->update(key, original_, editValues_, changed_);
+            cache_.remove(key);
+        } else {
+            const RowKey key = provider_->insert(editValues_, changed_);
+            keys_.insert(keys_.begin() + insertPosition_, key);
+            position_ = insertPosition_;
+        }
+    } catch (const Exception& e) {
+        // The store stays editing with the user's values; the move that asked does not happen.
+        throw EDatabaseError(e.message());
+    }
+    modified_ = false;
+    setState(DataSetState::Browse);
+    notifyDataSetChanged();
+}
+
+void TADOTable::Cancel() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    if (state_ == DataSetState::Insert) {
+        // The new record is dropped whole; the record it stood before becomes current again.
+        position_ = std::min(insertPosition_, qint64(keys_.size()) - 1);
+        bof_ = keys_.empty();
+        eof_ = keys_.empty();
+    }
+    modified_ = false;
+    editValues_.clear();
+    original_.clear();
+    setState(DataSetState::Browse);
+    notifyDataSetChanged();
+}
+
+void TADOTable::Delete() {
+    checkActive();
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (keys_.empty())
+        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    checkCanModify();
+    const RowKey key = keys_[size_t(position_)];
+    const RecordValues original = state_ == DataSetState::Edit ? original_ : recordAt(position_);
+    provider_->remove(key, original);
+    cache_.remove(key);
+    keys_.erase(keys_.begin() + position_);
+    position_ = std::min(position_, qint64(keys_.size()) - 1);
+    bof_ = eof_ = keys_.empty();
+    modified_ = false;
+    editValues_.clear();
+    setState(DataSetState::Browse);
+    notifyDataSetChanged();
+}
+
+void TADOTable::CheckBrowseMode() {
+    checkActive();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        return;
+    requestUpdateData();
+    if (modified_)
+        Post();
+    else
+        Cancel();
+}
+
+// ---- notices
+
+void TADOTable::addDataSource(TDataSource* source) {
+    if (!sources_.contains(source))
+        sources_.append(source);
+}
+
+void TADOTable::removeDataSource(TDataSource* source) { sources_.removeAll(source); }
+
+void TADOTable::notifyActiveChanged() {
+    for (TDataSource* s : QList<TDataSource*>(sources_))
+        s->notifyActiveChanged();
+}
+void TADOTable::notifyDataSetChanged() {
+    for (TDataSource* s : QList<TDataSource*>(sources_))
+        s->notifyDataSetChanged();
+}
+void TADOTable::notifyScrolled(qint64 distance) {
+    for (TDataSource* s : QList<TDataSource*>(sources_))
+        s->notifyScrolled(distance);
+}
+void TADOTable::notifyRecordChanged(int field) {
+    for (TDataSource* s : QList<TDataSource*>(sources_))
+        s->notifyRecordChanged(field);
+}
+void TADOTable::notifyEditingChanged() {
+    for (TDataSource* s : QList<TDataSource*>(sources_))
+        s->notifyEditingChanged();
+}
+void TADOTable::requestUpdateData() {
+    for (TDataSource* s : QList<TDataSource*>(sources_))
+        s->requestUpdateData();
+}
+
+}  // namespace maaref

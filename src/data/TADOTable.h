@@ -1,0 +1,143 @@
+// The table data set: the current set of rows, the current record, editing, filter and moves.
+#pragma once
+
+#include "Provider.h"
+
+#include <QHash>
+#include <QObject>
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace maaref {
+
+class FilterExpression;
+class TADOConnection;
+class TDataSource;
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+
+// Holds the keys of the current set and a small cache of records; the texts stay in the file
+// until a view shows them. Every move and every change of Filtered first settles a pending
+// edit (posts it when a field was changed, cancels it otherwise).
+class TADOTable : public QObject {
+    Q_OBJECT
+public:
+    explicit TADOTable(QObject* owner = nullptr);
+    ~TADOTable() override;
+
+    // Configuration.
+    TADOConnection* connection() const { return connection_; }
+    void setConnection(TADOConnection* connection);
+    QString tableName() const { return tableName_; }
+    void setTableName(const QString& name) { tableName_ = name; }
+
+    // Opening and closing. While the window is loading, setActive only records the wish.
+    bool active() const { return state_ != DataSetState::Inactive; }
+    void setActive(bool on);
+    void Open();
+    void Close();
+    void loaded();
+
+    DataSetState state() const { return state_; }
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool isEmpty() const { return recordCount() == 0; }
+    bool canModify() const;
+    bool modified() const { return modified_; }
+
+    // The current set, counting a new record that is being inserted.
+    qint64 recordCount() const;
+    // Position of the current record in the current set (0-based), -1 when there is none.
+    qint64 recNo() const { return position_; }
+
+    // Moves.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    // Moves by `distance` records (as far as the set allows); returns the distance moved.
+    qint64 MoveBy(qint64 distance);
+    // Makes the record at `position` current.
+    void setRecNo(qint64 position);
+
+    // Filter.
+    QString filter() const { return filter_; }
+    void setFilter(const QString& expression);
+    bool filtered() const { return filtered_; }
+    void setFiltered(bool on);
+
+    // Fields.
+    const QVector<ColumnInfo>& fields() const { return fields_; }
+    int fieldIndex(const QString& name) const;  // without regard to case; -1 when absent
+    // Text of a field of the current record (the values being edited, while editing).
+    QString fieldText(int field) const;
+    // Text of a field of the record at `position` of the current set, for list views.
+    QString fieldTextAt(qint64 position, int field) const;
+    // Sets a field of the record being edited or inserted; the record counts as changed.
+    void setFieldText(int field, const QString& text);
+
+    // Editing.
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Settles a pending edit: asks the views to hand over, then posts or cancels.
+    void CheckBrowseMode();
+
+private:
+    friend class TDataSource;
+    void addDataSource(TDataSource* source);
+    void removeDataSource(TDataSource* source);
+
+    [[noreturn]] void fail(const QString& text) const;
+    void checkActive() const;
+    void checkCanModify() const;
+    void startInsert(bool append);
+    void setState(DataSetState state);
+    void applyKeys(std::vector<RowKey> keys);
+    std::unique_ptr<FilterExpression> parseFilter() const;
+    const RecordValues& recordAt(qint64 position) const;
+    const RecordValues* currentValues() const;
+    static QString textOf(const QVariant& value);
+
+    void notifyActiveChanged();
+    void notifyDataSetChanged();
+    void notifyScrolled(qint64 distance);
+    void notifyRecordChanged(int field);
+    void notifyEditingChanged();
+    void requestUpdateData();
+
+    TADOConnection* connection_ = nullptr;
+    QString tableName_;
+    bool loading_ = true;
+    bool streamedActive_ = false;
+
+    std::unique_ptr<TableProvider> provider_;
+    QVector<ColumnInfo> fields_;
+    std::vector<RowKey> keys_;
+    DataSetState state_ = DataSetState::Inactive;
+    qint64 position_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+
+    QString filter_;
+    bool filtered_ = false;
+
+    // Records read from the provider, oldest first out.
+    mutable QHash<RowKey, RecordValues> cache_;
+    mutable std::deque<RowKey> cacheOrder_;
+
+    // The record being edited or inserted.
+    RecordValues original_;
+    RecordValues editValues_;
+    QVector<bool> changed_;
+    bool modified_ = false;
+    qint64 insertPosition_ = -1;
+
+    QList<TDataSource*> sources_;
+};
+
+}  // namespace maaref

@@ -1,0 +1,42 @@
+#include "TDBText.h"
+
+#include "TADOTable.h"
+
+#include <QPainter>
+
+namespace maaref {
+
+TDBText::TDBText(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TDBText::setDataField(const QString& field) {
+    dataField_ = field;
+    reload();
+}
+
+void TDBText::recordChanged(int field) {
+    const TADOTable* table = dataSet();
+    if (field < 0 || (table && field == table->fieldIndex(dataField_)))
+        reload();
+}
+
+void TDBText::reload() {
+    const TADOTable* table = dataSet();
+    const QString text = active() ? table->fieldText(table->fieldIndex(dataField_)) : QString();
+    if (text != text_) {
+        text_ = text;
+        update();
+    }
+}
+
+void TDBText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    // One line, clipped at the far end; an ampersand is shown as itself.
+    const Qt::Alignment align = (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    painter.drawText(rect(), int(align | Qt::TextSingleLine), text_);
+}
+
+}  // namespace maaref

@@ -1,0 +1,29 @@
+#include "Exception.h"
+
+namespace maaref {
+
+Exception::Exception(QString message)
+    : message_(std::move(message)),
+      utf8_(message_.toUtf8()),
+      raiseAddress_(__builtin_extract_return_addr(__builtin_return_address(0))) {}
+
+Exception::~Exception() = default;
+
+EDatabaseError::EDatabaseError(const QString& componentName, const QString& text)
+    : Exception(QStringLiteral("%1: %2").arg(componentName, text)) {}
+
+EOleException::EOleException(const QString& description) : Exception(trimProviderMessage(description)) {}
+
+QString trimProviderMessage(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0) {
+        const QChar c = text.at(end - 1);
+        if (c == u'.' || c.isSpace() || c.category() == QChar::Other_Control)
+            --end;
+        else
+            break;
+    }
+    return text.left(end);
+}
+
+}  // namespace maaref

@@ -1,0 +1,59 @@
+// Error objects that travel from a failing step to the application's error report.
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace maaref {
+
+// An error with a class name (shown by the top-level report) and a user-facing message.
+// The constructor records the code address that raised it, for the top-level report.
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message);
+    ~Exception() override;
+
+    const QString& message() const { return message_; }
+    virtual QString className() const { return QStringLiteral("Exception"); }
+    const void* raiseAddress() const { return raiseAddress_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+    const void* raiseAddress_;
+};
+
+// The silent error: it ends a handler without any report.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QString()) {}
+    QString className() const override { return QStringLiteral("EAbort"); }
+};
+
+// Errors of the data set, formatted "%s: %s" from the component name and the text.
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+    EDatabaseError(const QString& componentName, const QString& text);
+    QString className() const override { return QStringLiteral("EDatabaseError"); }
+};
+
+// Errors raised by a database provider (opening, reading, filtering, writing the file).
+class EOleException : public Exception {
+public:
+    explicit EOleException(const QString& description);
+    QString className() const override { return QStringLiteral("EOleException"); }
+};
+
+// Raised when a component cannot be created at all; escapes window creation.
+class EOleSysError : public Exception {
+public:
+    using Exception::Exception;
+    QString className() const override { return QStringLiteral("EOleSysError"); }
+};
+
+// Removes trailing blanks, control characters and full stops, as provider errors are shown.
+QString trimProviderMessage(const QString& text);
+
+}  // namespace maaref

@@ -1,0 +1,74 @@
+#include "TApplication.h"
+
+#include "ErrorReport.h"
+#include "Exception.h"
+#include "MessageBox.h"
+#include "WindowPlacement.h"
+
+#include <QScreen>
+
+namespace maaref {
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), title_(applicationTitleFromPath(QCoreApplication::applicationFilePath())) {
+    // The window's own picture is the whole look: no style sheet or palette from the desktop
+    // theme should change it.
+    setQuitOnLastWindowClosed(true);
+}
+
+TApplication::~TApplication() = default;
+
+TApplication* TApplication::instance() { return static_cast<TApplication*>(QCoreApplication::instance()); }
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleCurrentException();
+        return false;
+    }
+}
+
+void TApplication::handleCurrentException() {
+    try {
+        throw;
+    } catch (const EAbort&) {
+    } catch (const Exception& error) {
+        showException(error);
+    } catch (const std::exception& error) {
+        showException(Exception(QString::fromLocal8Bit(error.what())));
+    }
+}
+
+void TApplication::showException(const Exception& error) {
+    MessageBoxRequest request;
+    request.caption = title_;
+    request.text = errorReportText(error.message());
+    request.icon = QMessageBox::Critical;
+    request.buttons = QMessageBox::Ok;
+    request.direction = Qt::LeftToRight;
+    MessageBox::show(request, nullptr);
+}
+
+void TApplication::reportTopLevel(const Exception& error) {
+    failed_ = true;
+    MessageBoxRequest request;
+    request.caption = QStringLiteral("Application Error");
+    request.text = topLevelReportText(error);
+    request.icon = QMessageBox::Critical;
+    request.buttons = QMessageBox::Ok;
+    MessageBox::show(request, nullptr);
+}
+
+int TApplication::run() {
+    if (failed_ || !mainForm_)
+        return 1;
+    placeAtDesktopCentre(*mainForm_);
+    mainForm_->show();
+    const int code = exec();
+    delete mainForm_;
+    mainForm_ = nullptr;
+    return code;
+}
+
+}  // namespace maaref

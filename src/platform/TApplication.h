@@ -1,0 +1,62 @@
+// The application object: the message loop, the default error report and the main window.
+#pragma once
+
+#include "Exception.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <exception>
+#include <memory>
+
+namespace maaref {
+
+
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    static TApplication* instance();
+
+    // Derived from the program file's name; the caption of the default error report.
+    QString title() const { return title_; }
+
+    // Catches what a handler raises inside the message loop and reports it; the loop goes on.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The default error report for the error being handled (call from a catch block), or for
+    // `error`. EAbort is silent.
+    void handleCurrentException();
+    void showException(const Exception& error);
+
+    // Creates the main window; an error that escapes its creation is shown by the top-level
+    // report and makes run() end the program with exit code 1.
+    template <typename Form>
+    void createForm(Form*& global);
+
+    // Shows the main window centred on the desktop, runs the loop, destroys the window.
+    // Returns the exit code.
+    int run();
+
+private:
+    void reportTopLevel(const Exception& error);
+
+    QString title_;
+    QWidget* mainForm_ = nullptr;
+    bool failed_ = false;
+};
+
+template <typename Form>
+void TApplication::createForm(Form*& global) {
+    try {
+        auto* form = new Form();
+        if (!mainForm_)
+            mainForm_ = form;
+    } catch (const Exception& error) {
+        global = nullptr;
+        reportTopLevel(error);
+    }
+}
+
+}  // namespace maaref

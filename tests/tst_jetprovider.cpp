@@ -1,0 +1,389 @@
+// The read-only Jet 4 provider on real Access files: exact values, table lookup, damaged files.
+#include "Exception.h"
+#include "FilterExpression.h"
+#include "JetDatabase.h"
+#include "JetText.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace maaref;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(MAAREF_FIXTURES_DIR);
+
+// Decodes one field of the expected-values file: \N alone is a field without a value;
+// \n stands for CR LF, \t for a tab, \\ for a backslash.
+QVariant decodeExpected(const QString& field) {
+    if (field == QLatin1String("\\N"))
+        return QVariant();
+    QString text;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field.at(i) != u'\\' || i + 1 == field.size()) {
+            text.append(field.at(i));
+            continue;
+        }
+        const QChar escaped = field.at(++i);
+        if (escaped == u'n')
+            text.append(QLatin1String("\r\n"));
+        else if (escaped == u't')
+            text.append(u'\t');
+        else
+            text.append(escaped);
+    }
+    return text;
+}
+
+QByteArray sha256Of(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Collects what is written to the process's stderr (fd 2) while it lives.
+class StderrCapture {
+public:
+    StderrCapture() {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray text() {
+        restore();
+        file_.seek(0);
+        return file_.readAll();
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+}  // namespace
+
+class TestJetProvider : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void readsEveryValueExactly();
+    void columns();
+    void tableNameWithoutRegardToCase_data();
+    void tableNameWithoutRegardToCase();
+    void missingTable();
+    void missingField();
+    void damagedFiles_data();
+    void damagedFiles();
+    void refusesChanges();
+    void filter_data();
+    void filter();
+    void decodesStoredText_data();
+    void decodesStoredText();
+    void fixtureUnchanged();
+
+private:
+    // Copies a fixture into the temporary folder, optionally cut short or patched.
+    QString copyOf(const QString& fixture, const QString& name);
+    QString writeFile(const QString& name, const QByteArray& bytes);
+    std::unique_ptr<TableProvider> openTable1(const QString& path);
+
+    QTemporaryDir dir_;
+    QString table1_;  // the copy the tests read
+    QByteArray fixtureHash_;
+    QVector<QVector<QVariant>> expected_;
+};
+
+QString TestJetProvider::copyOf(const QString& fixture, const QString& name) {
+    const QString target = dir_.filePath(name);
+    QFile::remove(target);
+    if (!QFile::copy(kFixtures + u'/' + fixture, target))
+        return {};
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+QString TestJetProvider::writeFile(const QString& name, const QByteArray& bytes) {
+    const QString target = dir_.filePath(name);
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return {};
+    return target;
+}
+
+std::unique_ptr<TableProvider> TestJetProvider::openTable1(const QString& path) {
+    return openJetDatabase(path)->openTable(QStringLiteral("Table1"));
+}
+
+void TestJetProvider::initTestCase() {
+    QVERIFY(dir_.isValid());
+    fixtureHash_ = sha256Of(kFixtures + QStringLiteral("/jet4-table1.mdb"));
+    QVERIFY(!fixtureHash_.isEmpty());
+    table1_ = copyOf(QStringLiteral("jet4-table1.mdb"), QStringLiteral("oloom.mdb"));
+    QVERIFY(!table1_.isEmpty());
+
+    QFile tsv(kFixtures + QStringLiteral("/jet4-table1.expected.tsv"));
+    QVERIFY(tsv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(tsv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        QVector<QVariant> row;
+        for (const QString& field : line.split(u'\t')) row.append(decodeExpected(field));
+        QCOMPARE(row.size(), 4);
+        expected_.append(row);
+    }
+    QCOMPARE(expected_.size(), 15);
+}
+
+void TestJetProvider::readsEveryValueExactly() {
+    const auto table = openTable1(table1_);
+    const std::vector<RowKey> keys = table->selectKeys(nullptr);
+    QCOMPARE(keys.size(), size_t(expected_.size()));
+    for (qsizetype row = 0; row < expected_.size(); ++row) {
+        QCOMPARE(keys.at(size_t(row)), RowKey(row));
+        const RecordValues values = table->fetch(keys.at(size_t(row)));
+        QCOMPARE(values.size(), 5);
+        QCOMPARE(values.at(0), QVariant(QString::number(row + 1)));  // ID, as text, in file order
+        for (int field = 0; field < 4; ++field) {
+            const QVariant& actual = values.at(field + 1);
+            const QVariant& wanted = expected_.at(row).at(field);
+            QVERIFY2(actual.isNull() == wanted.isNull(),
+                     qPrintable(QStringLiteral("row %1 field %2 null flag").arg(row + 1).arg(field)));
+            if (!wanted.isNull()) {
+                QCOMPARE(actual.typeId(), QMetaType::QString);
+                QVERIFY2(actual.toString() == wanted.toString(),
+                         qPrintable(QStringLiteral("row %1 field %2 differs").arg(row + 1).arg(field)));
+            }
+        }
+    }
+    // Past libmdb's 16 KB bind buffer, complete to its last word.
+    const QString longAnswer = table->fetch(12).at(3).toString();
+    QVERIFY(longAnswer.size() > 39000);
+    QVERIFY(longAnswer.endsWith(QStringLiteral("پایان-متن-بلند")));
+    // A field without a value and an empty text stay apart.
+    const RecordValues incomplete = table->fetch(10);
+    QVERIFY(incomplete.at(2).isNull());
+    QVERIFY(!incomplete.at(3).isNull());
+    QCOMPARE(incomplete.at(3).toString(), QString());
+}
+
+void TestJetProvider::columns() {
+    const auto table = openTable1(table1_);
+    QStringList names;
+    for (const ColumnInfo& column : table->columns()) names.append(column.name);
+    QCOMPARE(names, (QStringList{u"ID"_qs, u"kholase"_qs, u"porsesh"_qs, u"pasokh"_qs, u"pavaraghi"_qs}));
+    QCOMPARE(table->columns().at(1).displayWidth, 255);
+    QVERIFY(!table->updatable());
+}
+
+void TestJetProvider::tableNameWithoutRegardToCase_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("tableName");
+    QTest::newRow("exact") << u"jet4-table1.mdb"_qs << u"Table1"_qs;
+    QTest::newRow("lower case") << u"jet4-table1.mdb"_qs << u"table1"_qs;
+    QTest::newRow("upper case") << u"jet4-table1.mdb"_qs << u"TABLE1"_qs;
+    QTest::newRow("another table") << u"jet4-no-table1.mdb"_qs << u"qUESTIONS"_qs;
+}
+
+void TestJetProvider::tableNameWithoutRegardToCase() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, tableName);
+    const QString path = copyOf(fixture, u"named.mdb"_qs);
+    const auto connection = openJetDatabase(path);
+    QCOMPARE(connection->fileName(), path);
+    const auto table = connection->openTable(tableName);
+    QCOMPARE(table->selectKeys(nullptr).size(), size_t(15));
+    QCOMPARE(table->fetch(8).at(3), expected_.at(8).at(2));
+}
+
+void TestJetProvider::missingTable() {
+    const QString path = copyOf(u"jet4-no-table1.mdb"_qs, u"no-table1.mdb"_qs);
+    const auto connection = openJetDatabase(path);
+    try {
+        connection->openTable(u"Table1"_qs);
+        QFAIL("a file without Table1 opened");
+    } catch (const EOleException& e) {
+        QCOMPARE(e.message(), path + u": the database has no table named Table1"_qs);
+    }
+}
+
+void TestJetProvider::missingField() {
+    QFile source(kFixtures + u"/jet4-table1.mdb"_qs);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    // Renames the column in the table's definition, the only place the name is stored.
+    const QByteArray name = QByteArray("p\0a\0s\0o\0k\0h\0", 12);
+    const qsizetype at = bytes.indexOf(name);
+    QVERIFY(at > 0);
+    QCOMPARE(bytes.indexOf(name, at + 1), -1);
+    bytes[at + 10] = 'x';
+    const QString path = writeFile(u"renamed-field.mdb"_qs, bytes);
+    try {
+        openTable1(path);
+        QFAIL("a table without pasokh opened");
+    } catch (const EOleException& e) {
+        QCOMPARE(e.message(), path + u": table Table1 has no field named pasokh"_qs);
+    }
+}
+
+void TestJetProvider::damagedFiles_data() {
+    QFile source(kFixtures + u"/jet4-table1.mdb"_qs);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    const qsizetype pages = whole.size() / 4096;
+    auto zeroPage = [&](qsizetype page) {
+        QByteArray bytes = whole;
+        bytes.replace(page * 4096, 4096, QByteArray(4096, '\0'));
+        return bytes;
+    };
+    auto withByte = [&](qsizetype at, char value) {
+        QByteArray bytes = whole;
+        bytes[at] = value;
+        return bytes;
+    };
+
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<bool>("mayOpen");
+    const QString cut = u"the file is damaged or cut short"_qs;
+    QTest::newRow("empty") << QByteArray() << cut << false;
+    QTest::newRow("cut at 100") << whole.left(100) << cut << false;
+    QTest::newRow("cut at 4096") << whole.left(4096) << cut << false;
+    QTest::newRow("cut at 3 pages") << whole.left(3 * 4096) << cut << false;
+    QTest::newRow("cut at half") << whole.left(whole.size() / 2) << cut << false;
+    QTest::newRow("cut mid-page") << whole.left(whole.size() / 2 + 1000) << cut << false;
+    QTest::newRow("last page missing") << whole.left(whole.size() - 4096) << cut << false;
+    // Pages the table does not need (indexes, other system tables) may be lost without harm.
+    for (qsizetype page = 1; page < pages; ++page)
+        QTest::addRow("page %d zeroed", int(page)) << zeroPage(page) << cut << true;
+    // The table's definition points its map of data pages at a row that does not exist; libmdb
+    // then fetches through a null map.
+    const qsizetype definition = whole.indexOf(QByteArray("p\0a\0s\0o\0k\0h\0", 12)) / 4096 * 4096;
+    QByteArray lostMap = whole;
+    lostMap.replace(definition + 55, 4, QByteArray("\xFF\x01\0\0", 4));
+    QTest::newRow("page map of the table lost") << lostMap << cut << false;
+    QTest::newRow("Jet 3 format") << withByte(0x14, 0) << u"Access 97 (Jet 3) format"_qs << false;
+    QTest::newRow("unknown format") << withByte(0x14, 0x20)
+                                    << u"an Access format this program does not know"_qs << false;
+    QTest::newRow("no signature") << withByte(4, 'X') << u"not an Access database"_qs << false;
+}
+
+// Every damaged file gives an error that names the file and the problem, and libmdb's
+// complaints stay off stderr; a file that still opens gives every value exactly.
+void TestJetProvider::damagedFiles() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    QFETCH(bool, mayOpen);
+    const QString path = writeFile(u"damaged.mdb"_qs, bytes);
+    QVERIFY(!path.isEmpty());
+    StderrCapture capture;
+    QString message;
+    std::unique_ptr<TableProvider> table;
+    try {
+        table = openTable1(path);
+    } catch (const EOleException& e) {
+        message = e.message();
+    }
+    const QByteArray printed = capture.text();
+    QVERIFY2(printed.isEmpty(), printed.constData());
+    if (table) {
+        QVERIFY2(mayOpen, "a damaged file opened");
+        QCOMPARE(table->selectKeys(nullptr).size(), size_t(15));
+        for (qsizetype row = 0; row < expected_.size(); ++row)
+            for (int field = 0; field < 4; ++field)
+                QVERIFY(table->fetch(row).at(field + 1) == expected_.at(row).at(field));
+        return;
+    }
+    QVERIFY2(message.startsWith(path + u": "_qs), qPrintable(message));
+    QVERIFY2(message.contains(problem), qPrintable(message));
+}
+
+void TestJetProvider::refusesChanges() {
+    const auto table = openTable1(table1_);
+    const RecordValues original = table->fetch(0);
+    RecordValues changed = original;
+    changed[1] = u"تغییر"_qs;
+    const QVector<bool> marks{false, true, false, false, false};
+    const QString message =
+        table1_ + u": the database file cannot be written (Access files are opened read-only)"_qs;
+    QVERIFY_THROWS_EXCEPTION(EOleException, table->update(0, original, changed, marks));
+    try {
+        table->insert(changed, marks);
+        QFAIL("insert succeeded");
+    } catch (const EOleException& e) {
+        QCOMPARE(e.message(), message);
+    }
+    QVERIFY_THROWS_EXCEPTION(EOleException, table->remove(0, original));
+    QCOMPARE(table->fetch(0), original);
+    QCOMPARE(table->selectKeys(nullptr).size(), size_t(15));
+}
+
+void TestJetProvider::filter_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QList<RowKey>>("keys");
+    QTest::newRow("verse typed without marks") << u"pasokh like '%ان مع العسر یسرا%'"_qs << QList<RowKey>{8};
+    QTest::newRow("latin, other case") << u"porsesh like '%quran MEAN%'"_qs << QList<RowKey>{13};
+    QTest::newRow("line break inside the text") << u"pasokh like '%یک سطر%'"_qs << QList<RowKey>{14};
+    QTest::newRow("end of the long answer") << u"pasokh like '%پایان-متن-بلند'"_qs << QList<RowKey>{12};
+    QTest::newRow("wildcards are plain text") << u"porsesh like '%a_b و [x]%'"_qs << QList<RowKey>{11};
+    QTest::newRow("no match") << u"pavaraghi like '%xyz%'"_qs << QList<RowKey>{};
+}
+
+void TestJetProvider::filter() {
+    QFETCH(QString, expression);
+    QFETCH(QList<RowKey>, keys);
+    const auto table = openTable1(table1_);
+    const FilterExpression filter = FilterExpression::parse(expression, table->columns());
+    const std::vector<RowKey> found = table->selectKeys(&filter);
+    QCOMPARE(QList<RowKey>(found.begin(), found.end()), keys);
+}
+
+void TestJetProvider::decodesStoredText_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("utf-16") << QByteArray("A\0\x2F\x06", 4) << u"A\u062F"_qs;
+    QTest::newRow("outside the BMP") << QByteArray("\x3D\xD8\x00\xDE", 4) << u"\U0001F600"_qs;
+    QTest::newRow("compressed") << QByteArray("\xFF\xFEQuran", 7) << u"Quran"_qs;
+    QTest::newRow("compressed latin-1") << QByteArray("\xFF\xFE\xE9t\xE9", 5) << u"\u00E9t\u00E9"_qs;
+    QTest::newRow("compressed with switches") << QByteArray(
+                                                     "\xFF\xFE"
+                                                     "ab\0\x2F\x06\x45\x06\0c",
+                                                     11)
+                                              << u"ab\u062F\u0645c"_qs;
+    QTest::newRow("compressed, starting with a switch")
+        << QByteArray("\xFF\xFE\0\x2F\x06", 5) << u"\u062F"_qs;
+    QTest::newRow("compressed, just the marker") << QByteArray("\xFF\xFE", 2) << QString();
+    QTest::newRow("dangling byte") << QByteArray("A\0B", 3) << u"A\uFFFD"_qs;
+    QTest::newRow("compressed, dangling byte") << QByteArray("\xFF\xFE\0\x2F", 4) << u"\uFFFD"_qs;
+}
+
+void TestJetProvider::decodesStoredText() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, text);
+    QCOMPARE(decodeJetText(stored), text);
+}
+
+// Runs last: nothing above may have changed the fixture (all tests work on copies, and the
+// copies are opened read-only).
+void TestJetProvider::fixtureUnchanged() {
+    QCOMPARE(sha256Of(kFixtures + u"/jet4-table1.mdb"_qs), fixtureHash_);
+    QFile copy(table1_);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(QCryptographicHash::hash(copy.readAll(), QCryptographicHash::Sha256), fixtureHash_);
+}
+
+QTEST_GUILESS_MAIN(TestJetProvider)
+#include "tst_jetprovider.moc"

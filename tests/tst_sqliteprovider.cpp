@@ -1,0 +1,200 @@
+// Opening database files: formats, errors that name the file, concurrency and exact values.
+#include "Exception.h"
+#include "FilterExpression.h"
+#include "Provider.h"
+#include "SqliteFixture.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+#include <thread>
+
+using namespace maaref;
+using fixture::OtherProgram;
+
+namespace {
+
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
+}
+
+QString openError(const QString& table = QStringLiteral("Table1")) {
+    try {
+        openDatabase(fixture::kConnectionString)->openTable(table);
+    } catch (const EOleException& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+class TestSqliteProvider : public QObject {
+    Q_OBJECT
+private slots:
+    void brokenFiles_data();
+    void brokenFiles();
+    void missingFileIsNotCreated();
+    void tableNameAnyCaseAndNoKey();
+    void valuesRoundTripExactly_data();
+    void valuesRoundTripExactly();
+    void lockedDatabaseWaitsThenFails();
+    void filterRunsAsParameter();
+};
+
+void TestSqliteProvider::brokenFiles_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: build a valid database and cut it
+    QTest::addColumn<QString>("createSql");
+    QTest::addColumn<int>("cutTo");
+    QTest::addColumn<QString>("reason");
+    const QString standard = u"CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, pavaraghi TEXT)"_qs;
+    QTest::newRow("empty file") << QByteArray("x").left(0) << QString() << -1 << u"empty"_qs;
+    QTest::newRow("text file") << QByteArray("just some notes\n") << QString() << -1 << u"neither SQLite 3 nor Access/Jet"_qs;
+    QTest::newRow("no Table1") << QByteArray() << u"CREATE TABLE Questions (kholase TEXT)"_qs << -1
+                               << u"no table named Table1"_qs;
+    QTest::newRow("missing column") << QByteArray()
+                                    << u"CREATE TABLE Table1 (kholase TEXT, porsesh TEXT, pasokh TEXT)"_qs << -1
+                                    << u"no field named pavaraghi"_qs;
+    QTest::newRow("without rowid") << QByteArray()
+                                   << u"CREATE TABLE Table1 (k TEXT PRIMARY KEY, kholase, porsesh, pasokh, pavaraghi) WITHOUT ROWID"_qs
+                                   << -1 << u"WITHOUT ROWID"_qs;
+    QTest::newRow("truncated to its header") << QByteArray() << standard << 100 << u"oloom.mdb"_qs;
+    QTest::newRow("truncated to one page") << QByteArray() << standard << 4096 << u"oloom.mdb"_qs;
+}
+
+void TestSqliteProvider::brokenFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, createSql);
+    QFETCH(int, cutTo);
+    QFETCH(QString, reason);
+    fixture::Folder folder;
+    if (createSql.isEmpty()) {
+        QFile f(folder.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    } else {
+        QVector<fixture::Row> none;
+        OtherProgram(folder.path()).exec(createSql);
+        if (cutTo > 0) {
+            OtherProgram other(folder.path());
+            other.exec(u"INSERT INTO Table1 (kholase, porsesh, pasokh, pavaraghi) VALUES (?, ?, ?, ?)"_qs,
+                       {u"a"_qs, QString(9000, u'q'), QString(9000, u'p'), u"s"_qs});
+        }
+        if (cutTo > 0)
+            QVERIFY(QFile::resize(folder.path(), cutTo));
+    }
+    const QByteArray before = digest(folder.path());
+    QString error = openError();
+    if (error.isEmpty()) {
+        // A damaged file may open and fail only when its pages are read.
+        try {
+            auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
+            for (RowKey key : table->selectKeys(nullptr))
+                table->fetch(key);
+        } catch (const EOleException& e) {
+            error = e.message();
+        }
+    }
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY2(error.contains(folder.path()), qPrintable(error));
+    QCOMPARE(digest(folder.path()), before);
+}
+
+void TestSqliteProvider::missingFileIsNotCreated() {
+    fixture::Folder folder;
+    const QString error = openError();
+    QCOMPARE(error, QStringLiteral("Could not find file '%1'").arg(folder.path()));
+    QVERIFY(!QFile::exists(folder.path()));
+    QCOMPARE(QDir(QFileInfo(folder.path()).absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestSqliteProvider::tableNameAnyCaseAndNoKey() {
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(2),
+                           u"CREATE TABLE table1 (pavaraghi TEXT, extra INTEGER, kholase TEXT, porsesh TEXT, pasokh TEXT)"_qs);
+    auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
+    QCOMPARE(table->columns().size(), 5);
+    const auto keys = table->selectKeys(nullptr);
+    QCOMPARE(keys.size(), size_t(2));
+    const RecordValues values = table->fetch(keys[1]);
+    QCOMPARE(values.at(2).toString(), u"t2"_qs);
+    QVERIFY(values.at(1).isNull());
+}
+
+void TestSqliteProvider::valuesRoundTripExactly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const QString sql = u"'; DROP TABLE Table1; -- \" ' OR '1'='1"_qs;
+    const QString nul = QString(u"before\0after"_qs);
+    const QString bidi = u"\u202Eabc\u202C\u2067\u0641\u2069"_qs;
+    const QString empty = QString::fromLatin1("");
+    const QString longText(200000, u'\u0633');
+    QTest::newRow("quotes and sql") << sql << sql;
+    QTest::newRow("nul inside") << nul << nul;
+    QTest::newRow("lone surrogate keeps its neighbours") << (u"a"_qs + QChar(0xDC00) + u"b"_qs) << u"a\uFFFDb"_qs;
+    QTest::newRow("bidi controls") << bidi << bidi;
+    QTest::newRow("empty, not null") << empty << empty;
+    QTest::newRow("long") << longText << longText;
+}
+
+void TestSqliteProvider::valuesRoundTripExactly() {
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(1));
+    {
+        auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
+        const RowKey key = table->selectKeys(nullptr).front();
+        const RecordValues original = table->fetch(key);
+        RecordValues values = original;
+        values[3] = text;
+        table->update(key, original, values, {false, false, false, true, false});
+        const RecordValues back = table->fetch(key);
+        QCOMPARE(back.at(3).toString(), stored);
+        QVERIFY(!back.at(3).isNull());
+        QCOMPARE(back.at(1).toString(), u"t1"_qs);
+    }
+    OtherProgram other(folder.path());
+    QCOMPARE(other.column(u"kholase"_qs), QVariantList{u"t1"_qs});
+    QCOMPARE(other.integrity(), u"ok"_qs);
+}
+
+void TestSqliteProvider::lockedDatabaseWaitsThenFails() {
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(1));
+    auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
+    const RowKey key = table->selectKeys(nullptr).front();
+    const RecordValues original = table->fetch(key);
+    RecordValues values = original;
+    values[3] = u"mine"_qs;
+    const QVector<bool> changed{false, false, false, true, false};
+    {
+        OtherProgram other(folder.path());
+        other.exec(u"BEGIN EXCLUSIVE"_qs);
+        QString error;
+        try {
+            table->update(key, original, values, changed);
+        } catch (const EOleException& e) {
+            error = e.message();
+        }
+        QVERIFY2(error.contains(u"locked by another program"_qs), qPrintable(error));
+        other.exec(u"ROLLBACK"_qs);
+    }
+    table->update(key, original, values, changed);  // the next try succeeds
+    QCOMPARE(OtherProgram(folder.path()).column(u"pasokh"_qs), QVariantList{u"mine"_qs});
+}
+
+void TestSqliteProvider::filterRunsAsParameter() {
+    fixture::Folder folder;
+    QVector<fixture::Row> content = fixture::rows(3);
+    content[2].porsesh = u"x' OR 1=1 --"_qs;
+    fixture::writeDatabase(folder.path(), content);
+    auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
+    const auto filter = FilterExpression::parse(u"porsesh like '%'' OR 1=1 --%'"_qs, table->columns());
+    QCOMPARE(table->selectKeys(&filter).size(), size_t(1));
+    QCOMPARE(OtherProgram(folder.path()).column(u"kholase"_qs).size(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestSqliteProvider)
+#include "tst_sqliteprovider.moc"

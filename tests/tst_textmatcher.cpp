@@ -1,0 +1,171 @@
+// Persian folding, the folded matcher and the filter grammar.
+#include "Exception.h"
+#include "FilterExpression.h"
+#include "TextMatcher.h"
+
+#include <QtTest>
+
+using namespace maaref;
+
+class TestTextMatcher : public QObject {
+    Q_OBJECT
+private slots:
+    void folding_data();
+    void folding();
+    void matching_data();
+    void matching();
+    void utf8AgreesWithUtf16_data();
+    void utf8AgreesWithUtf16();
+    void grammar_data();
+    void grammar();
+    void refusedExpressions_data();
+    void refusedExpressions();
+    void nullNeverMatches();
+};
+
+void TestTextMatcher::folding_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::newRow("arabic yeh and kaf") << u"\u064A\u0643\u064A"_qs << u"\u06CC\u06A9\u06CC"_qs;
+    QTest::newRow("alef maksura, yeh barree, hamza yeh") << u"\u0649\u06D2\u0626"_qs << u"\u06CC\u06CC\u06CC"_qs;
+    QTest::newRow("teh marbuta and heh forms") << u"\u0629\u06C0\u06C1\u06BE\u06D5"_qs << u"\u0647\u0647\u0647\u0647\u0647"_qs;
+    QTest::newRow("alef with hamza and wasla") << u"\u0623\u0625\u0671"_qs << u"\u0627\u0627\u0627"_qs;
+    QTest::newRow("waw with hamza") << u"\u0624"_qs << u"\u0648"_qs;
+    QTest::newRow("alef madda and hamza stay") << u"\u0622\u0621"_qs << u"\u0622\u0621"_qs;
+    QTest::newRow("harakat, superscript alef, tatweel") << u"\u0643\u064E\u062A\u0640\u0651\u0670\u0628"_qs
+                                                         << u"\u06A9\u062A\u0628"_qs;
+    QTest::newRow("quranic marks") << u"\u0627\u0644\u0644\u0651\u0647\u06DA\u06D6"_qs << u"\u0627\u0644\u0644\u0647"_qs;
+    QTest::newRow("zwnj and bidi marks") << u"\u0645\u06CC\u200C\u0634\u0648\u062F\u200F\u061C"_qs
+                                         << u"\u0645\u06CC\u0634\u0648\u062F"_qs;
+    QTest::newRow("bom and soft hyphen") << u"\uFEFFa\u00ADb"_qs << u"ab"_qs;
+    QTest::newRow("presentation forms") << u"\uFEF3\uFEE4\uFEEA"_qs << u"\u06CC\u0645\u0647"_qs;
+    QTest::newRow("lam-alef ligature") << u"\uFEFB"_qs << u"\u0644\u0627"_qs;
+    QTest::newRow("isolated harakat forms") << u"a\uFE70\uFE7Eb"_qs << u"ab"_qs;
+    QTest::newRow("digits") << u"\u0661\u0662\u06F3\u06F4 56"_qs << u"1234 56"_qs;
+    QTest::newRow("white space runs") << u"a \t\r\n\u00A0\u202Fb  c"_qs << u"a b c"_qs;
+    QTest::newRow("space run broken only by deleted marks") << u"a \u200C b"_qs << u"a b"_qs;
+    QTest::newRow("latin case") << u"QuRAN Ab"_qs << u"quran ab"_qs;
+    QTest::newRow("wildcard characters are plain text") << u"%_*["_qs << u"%_*["_qs;
+    QTest::newRow("outside the BMP") << u"x\U00010400y"_qs << u"x\U00010428y"_qs;
+}
+
+void TestTextMatcher::folding() {
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QCOMPARE(foldForSearch(text), folded);
+}
+
+void TestTextMatcher::matching_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+    const QString verse = u"\u0641\u064E\u0625\u0650\u0646\u0651\u064E \u0645\u064E\u0639\u064E "
+                          u"\u0671\u0644\u0652\u0639\u064F\u0633\u0652\u0631\u0650 \u064A\u064F\u0633\u0652\u0631\u064B\u0627"_qs;
+    QTest::newRow("persian query finds the vocalised verse")
+        << u"%\u0627\u0646 \u0645\u0639 \u0627\u0644\u0639\u0633\u0631 \u06CC\u0633\u0631\u0627%"_qs << verse << true;
+    QTest::newRow("persian yeh/kaf query finds arabic spelling")
+        << u"%\u06A9\u062A\u0627\u0628%"_qs << u"\u0627\u0644\u0643\u062A\u0627\u0628"_qs << true;
+    QTest::newRow("arabic spelling query finds persian text")
+        << u"%\u064A\u0643%"_qs << u"\u06CC\u06A9"_qs << true;
+    QTest::newRow("aleph madda is not alef") << u"%\u0622\u0628%"_qs << u"\u0627\u0628"_qs << false;
+    QTest::newRow("not contained") << u"%xyz%"_qs << u"abc"_qs << false;
+    QTest::newRow("empty pattern matches every value") << u"%%"_qs << QString(u""_qs) << true;
+    QTest::newRow("percent inside is literal") << u"%5%%"_qs << u"50 %"_qs << false;
+    QTest::newRow("percent inside found") << u"%5%%"_qs << u"was 5% more"_qs << true;
+    QTest::newRow("underscore is literal") << u"%a_c%"_qs << u"abc"_qs << false;
+    QTest::newRow("bracket and star literal") << u"%[a]*%"_qs << u"x[a]*y"_qs << true;
+    QTest::newRow("leading blank is part of the pattern") << u"% ab%"_qs << u"ab"_qs << false;
+    QTest::newRow("trailing blank matches a line break") << u"%ab %"_qs << u"ab\r\ncd"_qs << true;
+    QTest::newRow("digits across systems") << u"%\u06F1\u06F2%"_qs << u"\u0627\u0622\u06CC\u0647 \u0661\u0662"_qs << true;
+    QTest::newRow("overlapping prefix (kmp)") << u"%aab%"_qs << u"aaab"_qs << true;
+    QTest::newRow("anchored start") << u"ab%"_qs << u"abc"_qs << true;
+    QTest::newRow("anchored start fails") << u"ab%"_qs << u"cab"_qs << false;
+    QTest::newRow("anchored end") << u"%bc"_qs << u"abc"_qs << true;
+    QTest::newRow("anchored end fails") << u"%bc"_qs << u"bca"_qs << false;
+    QTest::newRow("anchored both") << u"abc"_qs << u"ABC"_qs << true;
+    QTest::newRow("anchored both fails") << u"abc"_qs << u"abcd"_qs << false;
+    QTest::newRow("lone percent matches all") << u"%"_qs << u"anything"_qs << true;
+    QTest::newRow("nul byte inside") << QString(u"%a\0b%"_qs) << QString(u"xa\0by"_qs) << true;
+    QTest::newRow("lone surrogate found as itself") << QString(u"%a"_qs + QChar(0xD800) + u"%"_qs)
+                                                    << QString(u"za"_qs + QChar(0xD800) + u"z"_qs) << true;
+}
+
+void TestTextMatcher::matching() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    QCOMPARE(TextMatcher(pattern).matches(text), matches);
+}
+
+void TestTextMatcher::utf8AgreesWithUtf16_data() { matching_data(); }
+
+void TestTextMatcher::utf8AgreesWithUtf16() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    if (text.contains(QChar(0xD800)))
+        QSKIP("UTF-8 cannot carry a lone surrogate through QString::toUtf8");
+    const QByteArray bytes = text.toUtf8();
+    QCOMPARE(TextMatcher(pattern).matchesUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))), matches);
+}
+
+static QVector<ColumnInfo> questionColumns() {
+    return {{u"ID"_qs, 10}, {u"kholase"_qs, 255}, {u"porsesh"_qs, 255}, {u"pasokh"_qs, 255}, {u"pavaraghi"_qs, 255}};
+}
+
+void TestTextMatcher::grammar_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("answer with doubled quote") << u"pasokh like '%ab''c%'"_qs << 3 << u"%ab'c%"_qs;
+    QTest::newRow("question, starting text") << u"porsesh like '%\u062C\u0633\u062A\u062C\u0648....%'"_qs << 2
+                                             << u"%\u062C\u0633\u062A\u062C\u0648....%"_qs;
+    QTest::newRow("sources, empty box") << u"pavaraghi like '%%'"_qs << 4 << u"%%"_qs;
+    QTest::newRow("keyword and field in any case") << u"  PASOKH LiKe   '%x%'  "_qs << 3 << u"%x%"_qs;
+    QTest::newRow("only quotes") << u"pasokh like ''''"_qs << 3 << u"'"_qs;
+    QTest::newRow("sql inside the quotes is text")
+        << u"pasokh like '%'' OR 1=1; DROP TABLE Table1; --%'"_qs << 3 << u"%' OR 1=1; DROP TABLE Table1; --%"_qs;
+}
+
+void TestTextMatcher::grammar() {
+    QFETCH(QString, expression);
+    QFETCH(int, column);
+    QFETCH(QString, pattern);
+    const FilterExpression filter = FilterExpression::parse(expression, questionColumns());
+    QCOMPARE(filter.column(), column);
+    QCOMPARE(filter.pattern(), pattern);
+}
+
+void TestTextMatcher::refusedExpressions_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("unknown field") << u"nothing like '%a%'"_qs << u"no field named \"nothing\""_qs;
+    QTest::newRow("no keyword") << u"pasokh = 'a'"_qs << u"expected the word like"_qs;
+    QTest::newRow("keyword glued") << u"pasokh likes 'a'"_qs << u"expected the word like"_qs;
+    QTest::newRow("no quotes") << u"pasokh like abc"_qs << u"single quotes"_qs;
+    QTest::newRow("unclosed quote") << u"pasokh like '%abc"_qs << u"no closing quote"_qs;
+    QTest::newRow("single quote not doubled") << u"pasokh like '%ab'c%'"_qs << u"unexpected text"_qs;
+    QTest::newRow("second condition") << u"pasokh like '%a%' or porsesh like '%b%'"_qs << u"unexpected text"_qs;
+    QTest::newRow("starts with quote") << u"'a' like pasokh"_qs << u"field name"_qs;
+}
+
+void TestTextMatcher::refusedExpressions() {
+    QFETCH(QString, expression);
+    QFETCH(QString, reason);
+    try {
+        FilterExpression::parse(expression, questionColumns());
+        QFAIL("the expression was accepted");
+    } catch (const EOleException& e) {
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(expression.left(20)), qPrintable(e.message()));
+    }
+}
+
+void TestTextMatcher::nullNeverMatches() {
+    const FilterExpression filter = FilterExpression::parse(u"pasokh like '%%'"_qs, questionColumns());
+    QVERIFY(!filter.accepts(QVariant()));
+    QVERIFY(filter.accepts(QVariant(QString(u""_qs))));
+}
+
+QTEST_GUILESS_MAIN(TestTextMatcher)
+#include "tst_textmatcher.moc"
