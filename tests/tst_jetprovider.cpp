@@ -130,6 +130,9 @@ std::unique_ptr<TableProvider> TestJetProvider::openTable1(const QString& path) 
 
 void TestJetProvider::initTestCase() {
     QVERIFY(dir_.isValid());
+    // The Jet fixtures live beside the project (../shared/fixtures), not in it.
+    if (!QFileInfo::exists(kFixtures + QStringLiteral("/jet4-table1.mdb")))
+        QSKIP(qPrintable(QStringLiteral("Jet fixtures not found in %1; these tests need them").arg(kFixtures)));
     fixtureHash_ = sha256Of(kFixtures + QStringLiteral("/jet4-table1.mdb"));
     QVERIFY(!fixtureHash_.isEmpty());
     table1_ = copyOf(QStringLiteral("jet4-table1.mdb"), QStringLiteral("oloom.mdb"));

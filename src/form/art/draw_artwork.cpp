@@ -1346,22 +1346,31 @@ int nearestIconColour(QRgb c) {
     return best;
 }
 
-// A plain stock emblem: a blue diamond gem on a gold ring.
+// A plain stock emblem: a faceted blue gem set in a gold ring.
 QImage iconDrawing() {
     QImage image = blankDrawing(32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(128, 128, 0));
+    const QColor olive(128, 128, 0);
+    const QColor yellow(255, 255, 0);
+    p.setBrush(olive);
     p.drawEllipse(QRect(1, 1, 30, 30));
-    p.setBrush(QColor(255, 255, 0));
-    p.drawEllipse(QRect(2, 2, 27, 27));
-    p.setBrush(QColor(128, 128, 0));
-    p.drawEllipse(QRect(5, 5, 22, 22));
-    p.setBrush(QColor(255, 255, 255));
+    p.setBrush(yellow);
+    p.drawEllipse(QRect(2, 2, 28, 28));
+    // The ring's lower right lies in shadow.
+    QPainterPath ring;
+    ring.addEllipse(QRectF(3, 3, 26, 26));
+    QPainterPath shadowSide;
+    shadowSide.addPolygon(QPolygonF({{32, 6}, {32, 32}, {6, 32}}));
+    p.setBrush(olive);
+    p.drawPath(ring.intersected(shadowSide));
+    p.setBrush(olive);
     p.drawEllipse(QRect(6, 6, 20, 20));
-    // The gem: facets in shades of blue.
-    const QPointF top(16, 7), left(8, 16), right(24, 16), bottom(16, 25), centre(16, 16);
+    p.setBrush(QColor(255, 255, 255));
+    p.drawEllipse(QRect(7, 7, 18, 18));
+    // The gem: four facets in shades of blue.
+    const QPointF top(16, 8), left(8.5, 16), right(23.5, 16), bottom(16, 24), centre(16, 16);
     p.setBrush(QColor(0, 255, 255));
     p.drawPolygon(QPolygonF({top, left, centre}));
     p.setBrush(QColor(0, 0, 255));
@@ -1370,9 +1379,12 @@ QImage iconDrawing() {
     p.drawPolygon(QPolygonF({left, bottom, centre}));
     p.setBrush(QColor(0, 0, 128));
     p.drawPolygon(QPolygonF({centre, bottom, right}));
+    // Glints on the ring and the gem.
     p.setPen(QColor(255, 255, 255));
+    p.drawPoint(8, 5);
+    p.drawPoint(7, 6);
+    p.drawPoint(6, 7);
     p.drawPoint(13, 12);
-    p.drawPoint(12, 13);
     p.end();
     return image;
 }
