@@ -8,9 +8,10 @@ packages=(
   libsqlite3-dev sqlite3
   mdbtools-dev libglib2.0-dev
   libx11-dev libxkbfile-dev
-  xvfb xdotool x11-utils x11-xkb-utils openbox imagemagick
-  fonts-noto-core fonts-liberation2 fonts-farsiweb fonts-dejavu-core
+  xvfb xdotool x11-utils x11-xkb-utils openbox imagemagick xclip
+  fonts-noto-core fonts-noto-ui-core fonts-liberation2 fonts-farsiweb fonts-dejavu-core
   xdg-utils
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,8 +1,11 @@
 #include "Unit1.h"
 
+#include "ControlFont.h"
 #include "Exception.h"
 #include "KeyboardLayout.h"
 #include "LayoutDirection.h"
+#include "SearchExpression.h"
+#include "ShellOpen.h"
 #include "TADOConnection.h"
 #include "TADOTable.h"
 #include "TApplication.h"
@@ -37,6 +40,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 
     // The visual components, in the description's order.
     setupUi(this);
+    // Qt fonts carry no character set: the window's font is the Arabic one, and the controls without
+    // a font of their own share it.
+    ControlFont(*this).setCharset(ARABIC_CHARSET);
 
     // The non-visual components follow, in the same order.
     ADOConnection1 = new TADOConnection(this);
@@ -58,6 +64,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
 
     FontDialog1 = new TFontDialog(this);
     FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
+    TFont dialogFont;
+    dialogFont.setName(QStringLiteral("MS Sans Serif"));
+    dialogFont.setHeight(-11);
+    dialogFont.setCharset(DEFAULT_CHARSET);
+    dialogFont.setColor(TColor::windowText());
+    dialogFont.setStyle({});
+    FontDialog1->setFont(dialogFont);
 
     // Event bindings.
     connect(Shape2, &TShape::mouseDown, this, &TForm1::Shape2MouseDown);
@@ -112,26 +125,71 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TForm1::FormCreate(QObject*) { new KeyboardLayout(this); }
+void TForm1::FormCreate(QObject*) {
+    new KeyboardLayout(this);
+}
 
-void TForm1::Shape2MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { close(); }
+void TForm1::Shape2MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    close();
+}
 
-void TForm1::Shape3MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { showMinimized(); }
+void TForm1::Shape3MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    // Qt keeps the window state in step with every change the desktop reports, so a window restored
+    // by any means reads as not minimised and minimises again here.
+    if (windowState().testFlag(Qt::WindowMinimized))
+        return;
+    setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+}
 
-void TForm1::Shape1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {}
+void TForm1::Shape1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    ShellOpen::open(Label1->text());
+}
 
 void TForm1::Label1Click() {}
 
-void TForm1::SpeedButton2Click() { ADOTable1->Next(); }
+void TForm1::SpeedButton2Click() {
+    ADOTable1->Next();
+}
 
-void TForm1::SpeedButton1Click() { ADOTable1->Prior(); }
+void TForm1::SpeedButton1Click() {
+    ADOTable1->Prior();
+}
 
-void TForm1::SpeedButton3Click() { ADOTable1->First(); }
+void TForm1::SpeedButton3Click() {
+    ADOTable1->First();
+}
 
-void TForm1::SpeedButton4Click() { ADOTable1->Last(); }
+void TForm1::SpeedButton4Click() {
+    ADOTable1->Last();
+}
 
-void TForm1::SpeedButton8Click() {}
+void TForm1::SpeedButton8Click() {
+    QString prefix;
+    if (RadioButton1->isChecked())
+        prefix = QStringLiteral("porsesh like ");
+    else if (RadioButton2->isChecked())
+        prefix = QStringLiteral("pasokh like ");
+    else if (RadioButton3->isChecked())
+        prefix = QStringLiteral("pavaraghi like ");
+    else
+        return;
+    ADOTable1->setFiltered(false);
+    const QString text = Edit1->text();
+    ADOTable1->setFilter(searchExpression(prefix, text));
+    ADOTable1->setFiltered(true);
+}
 
-void TForm1::SpeedButton5Click() {}
+void TForm1::SpeedButton5Click() {
+    ADOTable1->setFiltered(false);
+}
 
-void TForm1::SpeedButton7Click() {}
+void TForm1::SpeedButton7Click() {
+    if (!FontDialog1->Execute())
+        return;
+    const TFont& chosen = FontDialog1->font();
+    ControlFont answerFont(*DBMemo2);
+    answerFont.setName(chosen.name());
+    answerFont.setSize(chosen.size());
+    answerFont.setColor(chosen.color());
+    answerFont.setStyle(chosen.style());
+}

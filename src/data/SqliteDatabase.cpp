@@ -14,6 +14,10 @@ namespace {
 constexpr int kBusyTimeoutMs = 3000;
 
 QString describe(int code, sqlite3* db) {
+    if (code == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("the database file was moved or deleted while it was open");
+    if (code == SQLITE_READONLY_DIRECTORY)
+        return QStringLiteral("the folder of the database file cannot be written");
     switch (code & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -48,6 +52,11 @@ QString withoutLoneSurrogates(QString text) {
     return text;
 }
 
+bool markedWritable(const QByteArray& native) {
+    struct stat status {};
+    return ::stat(native.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(const QString& path) : path_(path) {
@@ -55,9 +64,7 @@ SqliteDatabase::SqliteDatabase(const QString& path) : path_(path) {
     const QFileInfo info(path);
     // A file marked read-only stays read-only even for an administrator, and a file in a folder
     // we may not write cannot take its rollback journal: both open for reading only.
-    struct stat status {};
-    const bool markedWritable = ::stat(native.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
-    const bool writable = markedWritable && ::access(native.constData(), W_OK) == 0 &&
+    const bool writable = markedWritable(native) && ::access(native.constData(), W_OK) == 0 &&
                           ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(native.constData(), &db_, flags, nullptr);
@@ -69,11 +76,22 @@ SqliteDatabase::SqliteDatabase(const QString& path) : path_(path) {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // A quoted name that is not a column must be an error, never a string literal: otherwise a
+    // column renamed by another program would make a search compare with the column's name.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
 
 bool SqliteDatabase::readOnly() const { return sqlite3_db_readonly(db_, "main") != 0; }
+
+bool SqliteDatabase::markedReadOnly() const {
+    const QByteArray native = QFile::encodeName(path_);
+    // A file that is gone is left to SQLite, which refuses to write a moved or deleted file.
+    return QFileInfo::exists(path_) && !markedWritable(native);
+}
+
 qint64 SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 int SqliteDatabase::changes() const { return sqlite3_changes(db_); }
 

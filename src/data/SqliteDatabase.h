@@ -21,6 +21,9 @@ public:
     sqlite3* handle() const { return db_; }
     const QString& path() const { return path_; }
     bool readOnly() const;
+    // True when the file is marked read-only now. A file opened for writing may be marked so
+    // later; the open handle could still write it, but the user asked for it not to be.
+    bool markedReadOnly() const;
     qint64 lastInsertRowId() const;
     int changes() const;
 

@@ -122,7 +122,7 @@ QString SqliteTable::originalMatchClause(int firstParameter) const {
 }
 
 void SqliteTable::requireWritable() const {
-    if (db_->readOnly())
+    if (db_->readOnly() || db_->markedReadOnly())
         throw EOleException(QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(db_->path()));
 }
 

@@ -93,6 +93,10 @@ public:
     explicit Folder(Sink& sink) : sink_(sink), table_(foldTable()) {}
 
     bool put(char32_t c) {
+        // A lone surrogate is stored as U+FFFD, so it is searched as one; this also keeps it
+        // away from the table's markers, which are surrogate values.
+        if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
         if (c >= 0x10000) {
             const char32_t f = QChar::toCaseFolded(c);
             return send(QChar::highSurrogate(f)) || send(QChar::lowSurrogate(f));
@@ -146,8 +150,7 @@ void foldUtf16(QStringView text, Sink& sink) {
     }
 }
 
-// Decodes UTF-8 leniently: an encoded lone surrogate reads as itself (so text stored from
-// invalid UTF-16 still matches), any other invalid sequence as U+FFFD.
+// Decodes UTF-8 leniently: every invalid sequence, an encoded lone surrogate too, reads as U+FFFD.
 template <typename Sink>
 void foldUtf8(std::string_view bytes, Sink& sink) {
     Folder<Sink> folder(sink);

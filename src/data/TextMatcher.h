@@ -11,7 +11,7 @@ namespace maaref {
 // Folds text so that spellings a Persian reader considers equal compare equal:
 // presentation forms to base letters, Arabic yeh/kaf/heh/alef variants to the Persian ones,
 // harakat, Quranic marks, tatweel and invisible characters removed, all digits to ASCII,
-// white-space runs to one space, letters to lower case.
+// white-space runs to one space, letters to lower case, a lone surrogate to U+FFFD.
 QString foldForSearch(QStringView text);
 
 // A LIKE pattern whose only wildcards are one "%" at its start and/or one at its end; every

@@ -2,10 +2,14 @@
 
 #include "ErrorReport.h"
 #include "Exception.h"
+#include "FontSubstitutes.h"
 #include "MessageBox.h"
 #include "WindowPlacement.h"
 
+#include <QIcon>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace maaref {
 
@@ -14,6 +18,17 @@ TApplication::TApplication(int& argc, char** argv)
     // The window's own picture is the whole look: no style sheet or palette from the desktop
     // theme should change it.
     setQuitOnLastWindowClosed(true);
+    // The plain look of the controls, the same on every desktop.
+    if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
+        setStyle(plain);
+        setPalette(plain->standardPalette());
+    }
+    installFontSubstitutes();
+    // The program's main icon, when the program carries one: the task-bar entry's, and the icon of
+    // every window that sets none of its own.
+    const QIcon icon(QStringLiteral(":/MAINICON"));
+    if (!icon.availableSizes().isEmpty())
+        setWindowIcon(icon);
 }
 
 TApplication::~TApplication() = default;

@@ -1,25 +1,166 @@
 #include "TDBMemo.h"
 
 #include "TADOTable.h"
+#include "TextEditKeys.h"
+#include "ViewErrors.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace maaref {
 
-TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) { setReadOnly(true); }
+TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    applyDirection();
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (loaded_ && !reloading_ && !isReadOnly())
+            changed_ = true;
+    });
+    updateReadOnly();
+}
 
 void TDBMemo::setDataField(const QString& field) {
     dataField_ = field;
     reload();
 }
 
-void TDBMemo::recordChanged(int field) {
-    const TADOTable* table = dataSet();
-    if (field < 0 || (table && field == table->fieldIndex(dataField_)))
+int TDBMemo::field() const {
+    return TDataLink::active() ? dataSet()->fieldIndex(dataField_) : -1;
+}
+
+void TDBMemo::recordChanged(int changedField) {
+    if (changedField < 0 || changedField == field())
         reload();
 }
 
+QString TDBMemo::shownText() const {
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 void TDBMemo::reload() {
-    const TADOTable* table = dataSet();
-    setPlainText(active() ? table->fieldText(table->fieldIndex(dataField_)) : QString());
+    const int index = field();
+    loaded_ = index >= 0;
+    QString text = loaded_ ? dataSet()->fieldText(index) : QString();
+    lineBreak_ = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // The same text is left alone, so the caret and the selection stay where the user put them.
+    if (text != shownText()) {
+        reloading_ = true;
+        setPlainText(text);
+        reloading_ = false;
+    }
+    changed_ = false;
+    updateReadOnly();
+}
+
+void TDBMemo::updateReadOnly() {
+    const TADOTable* table = TDataLink::active() ? dataSet() : nullptr;
+    const bool editing =
+        table && (table->state() == DataSetState::Edit || table->state() == DataSetState::Insert);
+    const bool writable = loaded_ && editing && table->canModify();
+    if (writable == !isReadOnly())
+        return;
+    setReadOnly(!writable);
+    if (!writable) {
+        // Read-only still has a caret: the text can be selected with the keys and the mouse, and copied.
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    // Typing through an input method must reach the box to ask for editing.
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+void TDBMemo::applyDirection() {
+    // Every paragraph reads in the window's direction and starts at its edge, whatever its first
+    // letter: right to left, even a line that begins with a Latin word is aligned to the right.
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(layoutDirection());
+    option.setAlignment(Qt::AlignAbsolute |
+                        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDefaultTextOption(option);
+}
+
+bool TDBMemo::requestEdit() {
+    const TADOTable* table = TDataLink::active() ? dataSet() : nullptr;
+    if (!loaded_ || !table || !table->canModify())
+        return false;
+    TDataLink::edit();
+    return !isReadOnly();
+}
+
+void TDBMemo::handOver() {
+    if (!changed_)
+        return;
+    QString text = shownText();
+    if (lineBreak_ != QLatin1String("\n"))
+        text.replace(QLatin1Char('\n'), lineBreak_);
+    dataSet()->setFieldText(field(), text);
+    changed_ = false;
+}
+
+void TDBMemo::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && loaded_) {
+        // Drops what was typed since the last hand-over; the record stays being edited.
+        try {
+            reload();
+        } catch (...) {
+            reportCurrentError();
+        }
+        event->accept();
+        return;
+    }
+    if (isReadOnly() && changesText(*event)) {
+        event->accept();
+        bool writable = false;
+        try {
+            writable = requestEdit();
+        } catch (...) {
+            reportCurrentError();
+        }
+        if (!writable)
+            return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TDBMemo::inputMethodEvent(QInputMethodEvent* event) {
+    if (isReadOnly() && !(event->commitString().isEmpty() && event->preeditString().isEmpty())) {
+        bool writable = false;
+        try {
+            writable = requestEdit();
+        } catch (...) {
+            reportCurrentError();
+        }
+        if (!writable) {
+            event->ignore();
+            return;
+        }
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TDBMemo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    // Another window or a popup taking the focus is no leaving of the box.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    try {
+        handOver();
+    } catch (...) {
+        setFocus(Qt::OtherFocusReason);
+        reportCurrentError();
+    }
+}
+
+void TDBMemo::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyDirection();
 }
 
 }  // namespace maaref

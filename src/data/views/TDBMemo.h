@@ -9,6 +9,12 @@ namespace maaref {
 
 class TDataSource;
 
+// Shows the field's text of the current record, word-wrapped. While the store is browsing the box
+// is read-only, yet its text can be selected and copied; the first key that would change the text
+// (a character, Backspace, Delete, Enter, cut, paste, undo) asks the store to edit, then takes
+// effect. When the records cannot be changed such a key does nothing. The typed text is written
+// into the record (handed over) when the store asks for it and when the focus leaves the box; Esc
+// drops what was typed since then. Tab moves the focus on.
 class TDBMemo : public QPlainTextEdit, private TDataLink {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
@@ -20,14 +26,40 @@ public:
     QString dataField() const { return dataField_; }
     void setDataField(const QString& field);
 
+    // True once the box holds its field's text; a box that is not loaded takes no typing.
+    bool loaded() const { return loaded_; }
+    // True when the text was changed since it was last loaded or handed over.
+    bool changed() const { return changed_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void activeChanged() override { reload(); }
     void dataSetChanged() override { reload(); }
     void dataSetScrolled(qint64) override { reload(); }
     void recordChanged(int field) override;
+    void editingChanged() override { updateReadOnly(); }
+    void updateData() override { handOver(); }
+
+    int field() const;
     void reload();
+    void updateReadOnly();
+    void applyDirection();
+    bool requestEdit();
+    void handOver();
+    // The text as shown, with "\n" between lines.
+    QString shownText() const;
 
     QString dataField_;
+    // How the field's text separates lines; the box hands its text over the same way.
+    QString lineBreak_ = QStringLiteral("\n");
+    bool loaded_ = false;
+    bool changed_ = false;
+    bool reloading_ = false;
 };
 
 }  // namespace maaref

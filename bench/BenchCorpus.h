@@ -1,0 +1,20 @@
+// The words the generated databases are known to hold, shared by the generator and the benchmark.
+#pragma once
+
+#include <array>
+
+namespace bench {
+
+// The searchable fields, in the order of the search's radio buttons.
+constexpr std::array<const char*, 3> kSearchFields = {"porsesh", "pasokh", "pavaraghi"};
+
+// Each rare word stands in exactly kRareRecords records of its field (fewer in a smaller file),
+// a third of them as typed, a third with Arabic yeh/kaf, a third with harakat: a folding search
+// finds all of them, a plain LIKE only the first third.
+constexpr int kRareRecords = 12;
+constexpr std::array<const char*, 3> kRareWords = {"کیمیاگری", "زمردین", "کشکول"};
+
+// Words of the built-in vocabulary that many records hold somewhere in the field.
+constexpr std::array<const char*, 3> kCommonWords = {"نماز", "توبه", "نمونه"};
+
+}  // namespace bench

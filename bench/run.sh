@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Runs the store and start-up benchmarks and prints their tables:
+#
+#     bash bench/run.sh                  # the 10,000 and 100,000 record files
+#     bash bench/run.sh 1000000          # the 1,000,000 record file (about 5.3 GB on disk)
+#     bash bench/run.sh 10000 100000 1000000
+#
+# Builds the reader and the benchmark programs optimised in build-bench, generates each
+# database in a temporary folder (removed again at the end; nothing is written to the tree),
+# and runs bench_store on it. The process start is measured under its own Xvfb.
+# BENCH_RUNS sets how many timed runs each figure takes after its warm-up (default 3).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-bench"
+runs=${BENCH_RUNS:-3}
+
+records=("$@")
+if [ ${#records[@]} -eq 0 ]; then
+  records=(10000 100000)
+fi
+for n in "${records[@]}"; do
+  if ! [[ "$n" =~ ^[1-9][0-9]*$ ]] || [ "$n" -lt 40 ]; then
+    echo "run.sh: \"$n\" is not a record count (a whole number of at least 40)" >&2
+    exit 2
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/maaref-bench.XXXXXX")
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Builds quietly; on failure shows the compiler's errors.
+build_targets() {
+  if ! cmake --build "$build" -j"$(nproc)" --target "$@" >"$work/build.log" 2>&1; then
+    grep -E "error:|Error [0-9]" "$work/build.log" | head -20 >&2
+    return 1
+  fi
+}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+build_targets make_bench_db bench_store bare_window
+# Without the reader the store figures still stand; only the process start is left out.
+have_maaref=1
+if ! build_targets maaref; then
+  echo "run.sh: the reader does not build; the process start is left out" >&2
+  have_maaref=0
+fi
+
+# A private X server, so that the start-up figures do not depend on a desktop.
+process_args=()
+if [ "$have_maaref" = 0 ]; then
+  :
+elif command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  if [ -s "$work/display" ]; then
+    export DISPLAY=":$(cat "$work/display")"
+    process_args=(--maaref "$build/maaref" --bare "$build/bench/bare_window")
+  else
+    echo "run.sh: Xvfb did not start; the process start is left out" >&2
+  fi
+else
+  echo "run.sh: Xvfb is not installed; the process start is left out" >&2
+fi
+
+echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(free -g | awk '/^Mem:/ {print $2}') GB RAM"
+echo "Load average at start: $(cut -d' ' -f1-3 /proc/loadavg); commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+
+for n in "${records[@]}"; do
+  # About 5.3 kB per record, and some room to spare.
+  need_kb=$(( n * 6 ))
+  free_kb=$(df -Pk "$work" | awk 'NR == 2 {print $4}')
+  if [ "$free_kb" -lt "$need_kb" ]; then
+    echo "run.sh: $n records need about $(( need_kb / 1024 )) MB in $work, but only $(( free_kb / 1024 )) MB are free; skipped" >&2
+    continue
+  fi
+  echo
+  echo "=== $n records ==="
+  db="$work/bench-$n.db"
+  "$build/bench/make_bench_db" "$n" "$db"
+  "$build/bench/bench_store" "$db" --runs "$runs" "${process_args[@]}"
+  rm -f "$db"
+done

@@ -1,0 +1,11 @@
+#include "SearchExpression.h"
+
+namespace maaref {
+
+QString searchExpression(const QString& prefix, const QString& text) {
+    QString pattern = u'%' + text + u'%';
+    pattern.replace(u'\'', QStringLiteral("''"));
+    return prefix + u'\'' + pattern + u'\'';
+}
+
+}  // namespace maaref

@@ -1,0 +1,52 @@
+#include "TEdit.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+
+namespace maaref {
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+
+bool TEdit::event(QEvent* event) {
+    // QLineEdit takes its layout direction to its text only when the direction changes; until
+    // then the text's first letter decides. The first polish comes before the box is first shown.
+    if (event->type() == QEvent::Polish) {
+        QEvent directionChange(QEvent::LayoutDirectionChange);
+        QLineEdit::changeEvent(&directionChange);
+    }
+    return QLineEdit::event(event);
+}
+
+void TEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    // Activation hands the focus back to the control that had it: that is no new entry, except
+    // the first time, when the window gives its first control the focus.
+    const bool returning = reason == Qt::ActiveWindowFocusReason && enteredBefore_;
+    if (returning && hiddenAnchor_ >= 0) {
+        setSelection(hiddenAnchor_, hiddenCursor_ - hiddenAnchor_);
+    } else if (autoSelect_ && !returning && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) {
+        selectAll();
+    }
+    hiddenAnchor_ = hiddenCursor_ = -1;
+    enteredBefore_ = true;
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event) {
+    // Qt drops the selection when the focus moves to another control, and keeps it, visible,
+    // when the window loses activation; a menu that pops up needs it as it is.
+    if (hideSelection_ && event->reason() == Qt::ActiveWindowFocusReason && hasSelectedText()) {
+        const int start = selectionStart();
+        const int end = start + int(selectedText().size());
+        hiddenCursor_ = cursorPosition();
+        hiddenAnchor_ = hiddenCursor_ == start ? end : start;
+    }
+    QLineEdit::focusOutEvent(event);
+    if (hiddenAnchor_ >= 0) {
+        const int cursor = hiddenCursor_;
+        deselect();
+        setCursorPosition(cursor);
+    }
+}
+
+}  // namespace maaref

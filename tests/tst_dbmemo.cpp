@@ -1,0 +1,350 @@
+// The text boxes, driven by keys and presses over a real SQLite file: read-only browsing, the edit
+// request of the first changing key, hand-over, Esc, refusals and what reaches the file.
+#include "TApplication.h"
+#include "ViewFixture.h"
+
+#include <QClipboard>
+#include <QTextBlock>
+
+using namespace maaref;
+using fixture::OtherProgram;
+using Indicator = TitleListModel::Indicator;
+
+namespace {
+
+const QString kPersian = QStringLiteral("پاسخ‌نو");
+
+QString fileField(const QString& path, const QString& field, int row) {
+    return OtherProgram(path).column(field).value(row).toString();
+}
+
+}  // namespace
+
+class TestDBMemo : public QObject {
+    Q_OBJECT
+private slots:
+    void browsingIsReadOnly();
+    void changingKeys_data();
+    void changingKeys();
+    void otherKeysDoNotEdit_data();
+    void otherKeysDoNotEdit();
+    void readOnlyFile_data();
+    void readOnlyFile();
+    void answerStoredByNavigation();
+    void escapeRestoresBox();
+    void focusLeavingHandsOver();
+    void emptySet_data();
+    void emptySet();
+    void refusedPost();
+    void textKeptExactly_data();
+    void textKeptExactly();
+    void rightToLeft_data();
+    void rightToLeft();
+};
+
+void TestDBMemo::browsingIsReadOnly() {
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(2));
+    fixture::Views v;
+    QVERIFY(v.show(v.answer));
+    QVERIFY(v.answer->isReadOnly());
+    QVERIFY(v.answer->loaded());
+    QCOMPARE(v.answer->toPlainText(), u"t1 answer"_qs);
+    // Select with the keys and copy: the store goes on browsing.
+    // Right to left, Left moves forwards.
+    v.key(Qt::Key_Home);
+    v.key(Qt::Key_Left, Qt::ShiftModifier);
+    v.key(Qt::Key_Left, Qt::ShiftModifier);
+    v.key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"t1"_qs);
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+    QVERIFY(v.answer->isReadOnly());
+}
+
+void TestDBMemo::changingKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("changed");
+    // The caret stands at the end of "t1 answer", after the word "answer" was selected backwards
+    // for the commands that need a selection: Backspace and Delete, cut and paste act on it.
+    QTest::newRow("character") << int(Qt::Key_B) << int(Qt::NoModifier) << "t1 b" << true;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "t1 " << true;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "t1 " << true;
+    QTest::newRow("enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "t1 \n" << true;
+    QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier) << "t1 " << true;
+    QTest::newRow("paste") << int(Qt::Key_V) << int(Qt::ControlModifier) << "t1 pasted" << true;
+    QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "t1 answer" << false;
+}
+
+void TestDBMemo::changingKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, changed);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(2));
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QGuiApplication::clipboard()->setText(u"pasted"_qs);
+    QVERIFY(v.show(v.answer));
+    // Right to left, Ctrl+Shift+Right selects the word before the caret.
+    v.key(Qt::Key_End, Qt::ControlModifier);
+    v.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    v.key(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(v.answer->toPlainText(), text);
+    // The key asked the store to edit: every loaded box is writable, the list shows the I-beam.
+    QCOMPARE(v.table.state(), DataSetState::Edit);
+    QCOMPARE(v.indicator(0), Indicator::Editing);
+    for (const TDBMemo* box : {v.question, v.answer, v.sources}) QVERIFY(!box->isReadOnly());
+    QCOMPARE(v.answer->changed(), changed);
+    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), u"t1 answer"_qs);
+    v.pressNext();
+    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), text);
+    QCOMPARE(v.answer->toPlainText(), u"t2 answer"_qs);
+    QVERIFY(v.answer->isReadOnly());
+    QVERIFY(answers.boxes.isEmpty());
+}
+
+void TestDBMemo::otherKeysDoNotEdit_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("copy") << int(Qt::Key_C) << int(Qt::ControlModifier);
+    QTest::newRow("select all") << int(Qt::Key_A) << int(Qt::ControlModifier);
+    QTest::newRow("arrow") << int(Qt::Key_Right) << int(Qt::NoModifier);
+    QTest::newRow("select to the end") << int(Qt::Key_End) << int(Qt::ShiftModifier);
+    QTest::newRow("escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("function key") << int(Qt::Key_F5) << int(Qt::NoModifier);
+    QTest::newRow("alt shortcut") << int(Qt::Key_S) << int(Qt::AltModifier);
+}
+
+void TestDBMemo::otherKeysDoNotEdit() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(2));
+    fixture::Views v;
+    QVERIFY(v.show(v.question));
+    v.key(key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+    QCOMPARE(v.question->toPlainText(), u"t1 question"_qs);
+    QVERIFY(v.question->isReadOnly());
+}
+
+void TestDBMemo::readOnlyFile_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("character") << int(Qt::Key_B) << int(Qt::NoModifier);
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
+    QTest::newRow("delete") << int(Qt::Key_Delete) << int(Qt::NoModifier);
+    QTest::newRow("enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier);
+    QTest::newRow("paste") << int(Qt::Key_V) << int(Qt::ControlModifier);
+    QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier);
+}
+
+void TestDBMemo::readOnlyFile() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(2));
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QGuiApplication::clipboard()->setText(u"pasted"_qs);
+    QVERIFY(v.show(v.answer));
+    v.key(Qt::Key_A, Qt::ControlModifier);
+    v.key(key, Qt::KeyboardModifiers(modifiers));
+    QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.texts().join(u'\n')));
+    QCOMPARE(v.answer->toPlainText(), u"t1 answer"_qs);
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+    QVERIFY(v.answer->isReadOnly());
+    QVERIFY(!v.answer->changed());
+}
+
+void TestDBMemo::answerStoredByNavigation() {
+    // The focus never leaves the box: the store's request hands the text over before posting.
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(3));
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.answer));
+    v.key(Qt::Key_A, Qt::ControlModifier);
+    v.type(kPersian);
+    QCOMPARE(v.fieldText("pasokh"), u"t1 answer"_qs);
+    v.pressNext();
+    QCOMPARE(v.answer, QApplication::focusWidget());
+    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), kPersian);
+    QCOMPARE(v.answer->toPlainText(), u"t2 answer"_qs);
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+    QVERIFY(answers.boxes.isEmpty());
+}
+
+void TestDBMemo::escapeRestoresBox() {
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(2));
+    fixture::Views v;
+    QVERIFY(v.show(v.question));
+    v.key(Qt::Key_End, Qt::ControlModifier);
+    v.type(u" one"_qs);
+    v.run(u"Tab"_qs);  // hands " one" over
+    QCOMPARE(v.answer, QApplication::focusWidget());
+    v.question->setFocus();
+    v.type(u" two"_qs);
+    QCOMPARE(v.question->toPlainText(), u"t1 question one two"_qs);
+    v.key(Qt::Key_Escape);
+    // Back to what was handed over; the store stays editing.
+    QCOMPARE(v.question->toPlainText(), u"t1 question one"_qs);
+    QVERIFY(!v.question->changed());
+    QCOMPARE(v.table.state(), DataSetState::Edit);
+    QCOMPARE(v.indicator(0), Indicator::Editing);
+    v.pressNext();
+    QCOMPARE(fileField(folder.path(), u"porsesh"_qs, 0), u"t1 question one"_qs);
+
+    // Esc right after typing, with nothing handed over: the next move stores nothing.
+    v.type(u"x"_qs);
+    v.key(Qt::Key_Escape);
+    QCOMPARE(v.question->toPlainText(), u"t2 question"_qs);
+    QCOMPARE(v.table.state(), DataSetState::Edit);
+    v.pressNext();
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+    QCOMPARE(fileField(folder.path(), u"porsesh"_qs, 1), u"t2 question"_qs);
+}
+
+void TestDBMemo::focusLeavingHandsOver() {
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(3));
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.question));
+    v.key(Qt::Key_A, Qt::ControlModifier);
+    v.type(u"q"_qs);
+    // Tab moves the focus on, without typing a tab, and hands the text over without posting.
+    v.run(u"Tab"_qs);
+    QCOMPARE(v.answer, QApplication::focusWidget());
+    QCOMPARE(v.question->toPlainText(), u"q"_qs);
+    QCOMPARE(v.fieldText("porsesh"), u"q"_qs);
+    QCOMPARE(fileField(folder.path(), u"porsesh"_qs, 0), u"t1 question"_qs);
+    v.key(Qt::Key_A, Qt::ControlModifier);
+    v.type(u"a"_qs);
+    // A press on another row of the list: the answer box hands over as the focus leaves it, then
+    // the move posts both.
+    v.run(u"row:2"_qs);
+    QCOMPARE(fileField(folder.path(), u"porsesh"_qs, 0), u"q"_qs);
+    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), u"a"_qs);
+    QCOMPARE(v.title->text(), u"t3"_qs);
+    QVERIFY(answers.boxes.isEmpty());
+}
+
+void TestDBMemo::emptySet_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("typed") << kPersian << QStringList{kPersian};
+    QTest::newRow("nothing typed") << QString() << QStringList();
+}
+
+void TestDBMemo::emptySet() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, stored);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), {});
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.sources));
+    QCOMPARE(v.sources->toPlainText(), QString());
+    // The first changing key (undo, when nothing is typed) begins a new record.
+    if (typed.isEmpty())
+        v.key(Qt::Key_Z, Qt::ControlModifier);
+    else
+        v.type(typed);
+    QCOMPARE(v.table.state(), DataSetState::Insert);
+    QCOMPARE(v.indicator(0), Indicator::Inserting);
+    v.pressNext();
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+    QStringList file;
+    for (const QVariant& value : OtherProgram(folder.path()).column(u"pavaraghi"_qs))
+        file << value.toString();
+    QCOMPARE(file, stored);
+    QCOMPARE(v.sources->toPlainText(), typed);
+    QVERIFY(answers.boxes.isEmpty());
+}
+
+void TestDBMemo::refusedPost() {
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(3));
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.answer));
+    v.key(Qt::Key_A, Qt::ControlModifier);
+    v.type(u"mine"_qs);
+    OtherProgram(folder.path()).exec(u"UPDATE Table1 SET pasokh = 'theirs' WHERE ID = 1"_qs);
+    v.pressNext();
+    QCOMPARE(answers.boxes.size(), 1);
+    QVERIFY2(answers.boxes.at(0).text.contains(u"changed by another program"_qs),
+             qPrintable(answers.boxes.at(0).text));
+    QCOMPARE(v.table.recNo(), 0);
+    QCOMPARE(v.table.state(), DataSetState::Edit);
+    QCOMPARE(v.answer->toPlainText(), u"mine"_qs);
+    QVERIFY(!v.answer->isReadOnly());
+    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), u"theirs"_qs);
+    // Typing goes on in the same record.
+    v.type(u"!"_qs);
+    QCOMPARE(v.answer->toPlainText(), u"mine!"_qs);
+}
+
+void TestDBMemo::textKeptExactly_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    // The box adds "." at the end; everything else in the field stays as it was.
+    QTest::newRow("windows line breaks") << "one\r\ntwo"
+                                         << "one\r\ntwo.";
+    QTest::newRow("unix line breaks") << "one\ntwo"
+                                      << "one\ntwo.";
+    QTest::newRow("no-break space and zero-width non-joiner")
+        << QStringLiteral("a\u00A0b\u200Cc") << QStringLiteral("a\u00A0b\u200Cc.");
+    QTest::newRow("empty field") << QString() << ".";
+}
+
+void TestDBMemo::textKeptExactly() {
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), {fixture::Row{u"t"_qs, QVariant(),
+                                                        stored.isNull() ? QVariant() : stored, QVariant()}});
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.answer));
+    v.key(Qt::Key_End, Qt::ControlModifier);
+    v.type(u"."_qs);
+    v.pressNext();
+    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), expected);
+    QVERIFY(answers.boxes.isEmpty());
+}
+
+void TestDBMemo::rightToLeft_data() {
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::newRow("right to left") << Qt::RightToLeft;
+    QTest::newRow("left to right") << Qt::LeftToRight;
+}
+
+void TestDBMemo::rightToLeft() {
+    QFETCH(Qt::LayoutDirection, direction);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), {fixture::Row{u"t"_qs, u"Latin first"_qs, QVariant(), QVariant()}});
+    fixture::Views v(direction);
+    QVERIFY(v.show(v.question));
+    // Even a paragraph that begins with a Latin word reads in the window's direction, and starts
+    // at its edge.
+    QCOMPARE(v.question->document()->firstBlock().textDirection(), direction);
+    v.key(Qt::Key_Home);
+    const bool atRight = v.question->cursorRect().x() > v.question->viewport()->width() / 2;
+    QCOMPARE(atRight, direction == Qt::RightToLeft);
+}
+
+int main(int argc, char* argv[]) {
+    TApplication app(argc, argv);
+    TestDBMemo test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dbmemo.moc"

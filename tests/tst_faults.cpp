@@ -1,0 +1,562 @@
+// The store when its process dies, another program locks the file, the file or its folder goes
+// away, the disk fills up, or the text is hostile: every committed edit stays, the file stays sound,
+// and a refused post keeps the user's values with a clear error.
+#include "Exception.h"
+#include "FaultFixture.h"
+#include "SearchExpression.h"
+#include "SqliteFixture.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+using namespace maaref;
+using namespace faultfixture;
+using fixture::OtherProgram;
+
+namespace {
+
+QString errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// Every table, index, view and trigger of the file: SQL run from a value would change this.
+QStringList schemaOf(const QString& path) {
+    sqlite3* db = nullptr;
+    QStringList out;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(
+            db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema ORDER BY 1", -1,
+            &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// The journal left behind shows that a process died inside a write.
+bool hotJournal(const QString& path) {
+    return QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+}
+
+// A QTemporaryDir with oloom.mdb in a folder of its own, made the current folder while it lives,
+// so that tests can take the folder away from under the store.
+class DatabaseFolder {
+public:
+    DatabaseFolder() : previous_(QDir::currentPath()) {
+        QDir(base_.path()).mkdir(QStringLiteral("db"));
+        QDir::setCurrent(folder());
+    }
+    ~DatabaseFolder() { QDir::setCurrent(previous_); }
+    QString base() const { return base_.path(); }
+    QString folder() const { return base_.filePath(QStringLiteral("db")); }
+    QString path() const { return folder() + QStringLiteral("/oloom.mdb"); }
+
+private:
+    QString previous_;
+    QTemporaryDir base_;
+};
+
+// The fault writer program, started in the database's folder; its report lines as they come.
+class Writer {
+public:
+    Writer(const QString& folder, const QStringList& arguments) {
+        process_.setWorkingDirectory(folder);
+        process_.start(QStringLiteral(FAULT_WRITER), arguments);
+    }
+    ~Writer() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    // Reads report lines up to the first that starts with `prefix` and returns it; an empty
+    // text when the writer ended (or fell silent for a minute) before writing one.
+    QString waitFor(const QString& prefix) {
+        for (;;) {
+            while (!process_.canReadLine())
+                if (!process_.waitForReadyRead(60000))
+                    return {};
+            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+            lines_ << line;
+            if (line.startsWith(prefix))
+                return line;
+        }
+    }
+    void say(const QByteArray& line) {
+        process_.write(line + '\n');
+        process_.waitForBytesWritten();
+    }
+    // SIGKILL, then collects what the writer reported before it died.
+    void kill() {
+        process_.kill();
+        process_.waitForFinished();
+        while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    const QStringList& lines() const { return lines_; }
+    QByteArray problem() {
+        return "the writer stopped: " + lines_.join(u'|').right(300).toUtf8() + ' ' +
+               process_.readAllStandardError();
+    }
+
+private:
+    QProcess process_;
+    QStringList lines_;
+};
+
+// What the writer reported as posted: the last edit of each edited record and the added records.
+struct Ledger {
+    int letters;
+    QHash<QString, qint64> lastEdit;
+    QSet<qint64> added;
+
+    void posted(qint64 n) {
+        if (addsRecord(n))
+            added.insert(n);
+        else
+            lastEdit[editedTitle(n)] = n;
+    }
+
+    // Checks the file after the writer died with edit `inFlight` started but not reported (-1:
+    // none): the file is sound, every reported edit is there whole, and the one in flight is there
+    // whole or not at all (it joins the ledger when it is). Returns what is wrong, or nothing.
+    QString check(const QString& path, qint64 inFlight) {
+        OtherProgram other(path);  // rolls back what a killed writer left half done
+        const QString integrity = other.integrity();
+        if (integrity != u"ok"_qs)
+            return QStringLiteral("integrity_check says: %1").arg(integrity);
+        const QVariantList titles = other.column(QStringLiteral("kholase"));
+        const QVariantList answers = other.column(QStringLiteral("pasokh"));
+        bool inFlightLanded = false;
+        QSet<qint64> found;
+        for (int i = 0; i < titles.size(); ++i) {
+            const QString title = titles.at(i).toString();
+            const QString answer = answers.at(i).toString();
+            const bool addedRecord = title.startsWith(u"new "_qs);
+            const qint64 n = addedRecord ? title.mid(4).toLongLong() : numberOf(answer);
+            if (n < 0 ? answer != title + u" answer"_qs : answer != valueFor(n, letters))
+                return QStringLiteral("%1 holds a torn answer (%2 characters)").arg(title).arg(answer.size());
+            if (addedRecord) {
+                if (found.contains(n))
+                    return QStringLiteral("%1 was added twice").arg(title);
+                found.insert(n);
+                if (!added.contains(n)) {
+                    if (n != inFlight)
+                        return QStringLiteral("%1 was never posted").arg(title);
+                    inFlightLanded = true;
+                }
+            } else if (n != lastEdit.value(title, -1)) {
+                if (n != inFlight || addsRecord(n) || editedTitle(n) != title)
+                    return QStringLiteral("%1 holds edit %2, the last one posted was %3")
+                        .arg(title)
+                        .arg(n)
+                        .arg(lastEdit.value(title, -1));
+                inFlightLanded = true;
+            }
+        }
+        for (const qint64 n : added)
+            if (!found.contains(n))
+                return QStringLiteral("the record added by edit %1 is missing").arg(n);
+        if (inFlightLanded)
+            posted(inFlight);
+        return {};
+    }
+};
+
+// A tmpfs of `bytes` mounted on a folder of its own, unmounted at the end.
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 bytes) {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        if (::mount("maaref-test", QFile::encodeName(dir_.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData()) == 0)
+            mounted_ = true;
+        else
+            error_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const QString& error() const { return error_; }
+    QString path() const { return dir_.path(); }
+
+    // Writes a file until the disk refuses more, then gives back `spare` bytes of it.
+    void fill(qint64 spare) {
+        QFile filler(dir_.filePath(QStringLiteral("filler")));
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+        filler.resize(std::max<qint64>(0, filler.size() - spare));
+    }
+    void makeRoom() { QFile::remove(dir_.filePath(QStringLiteral("filler"))); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QString error_;
+};
+
+}  // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void killedRightAfterPost();
+    void killedDuringPost();
+    void lockHeldByAnotherProgram_data();
+    void lockHeldByAnotherProgram();
+    void fileOrFolderGoesAway_data();
+    void fileOrFolderGoesAway();
+    void diskFillsUp_data();
+    void diskFillsUp();
+    void hostileText_data();
+    void hostileText();
+};
+
+void TestFaults::killedRightAfterPost() {
+    constexpr int kLetters = 2000;
+    DatabaseFolder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(kEditedRecords));
+    Writer writer(folder.folder(), {u"posts"_qs, u"0"_qs, u"6"_qs, QString::number(kLetters), u"pause"_qs});
+    QVERIFY2(!writer.waitFor(u"posted 5 "_qs).isEmpty(), writer.problem().constData());
+    writer.kill();
+    QVERIFY(!hotJournal(folder.path()));  // a post that returned has finished writing
+    Ledger ledger{kLetters, {}, {}};
+    for (qint64 n = 0; n < 6; ++n) ledger.posted(n);
+    const QString wrong = ledger.check(folder.path(), -1);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void TestFaults::killedDuringPost() {
+    // Values of a few megabytes keep each post busy long enough for a kill to land inside it.
+    constexpr int kLetters = 2'000'000;
+    constexpr int kRounds = 8;
+    DatabaseFolder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(kEditedRecords));
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    Ledger ledger{kLetters, {}, {}};
+    qint64 next = 0;
+    qint64 postMs = 50;  // how long a post took last; the kill is aimed within that time
+    int insidePost = 0;
+    int round = 0;
+    // A post spends its first part preparing the values, before it writes anything; until a few
+    // kills have landed while it was writing, more rounds are tried.
+    while (round < kRounds || (insidePost < 3 && round < 5 * kRounds)) {
+        ++round;
+        Writer writer(folder.folder(),
+                      {u"posts"_qs, QString::number(next), u"0"_qs, QString::number(kLetters)});
+        const int postsBeforeKill = random.bounded(1, 4);
+        qint64 inFlight = -1;
+        for (int k = 1; k <= postsBeforeKill; ++k) {
+            const QString posting = writer.waitFor(u"posting "_qs);
+            QVERIFY2(!posting.isEmpty(), writer.problem().constData());
+            inFlight = posting.section(u' ', 1, 1).toLongLong();
+            if (k < postsBeforeKill) {
+                const QString posted = writer.waitFor(u"posted "_qs);
+                QVERIFY2(!posted.isEmpty(), writer.problem().constData());
+                postMs = std::max<qint64>(1, posted.section(u' ', 2, 2).toLongLong());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(quint32(postMs * 1500))));
+        writer.kill();
+        // The writer may have gone on to its next post before the kill: the last one it started
+        // is the one in flight, unless it reported it posted.
+        for (const QString& line : writer.lines()) {
+            const qint64 n = line.section(u' ', 1, 1).toLongLong();
+            if (line.startsWith(u"posting "_qs)) {
+                inFlight = n;
+                next = n + 1;
+            } else if (line.startsWith(u"posted "_qs)) {
+                ledger.posted(n);
+                if (n == inFlight)
+                    inFlight = -1;
+            }
+        }
+        if (hotJournal(folder.path()))
+            ++insidePost;
+        const QString wrong = ledger.check(folder.path(), inFlight);
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("round %1 (seed %2): %3").arg(round).arg(seed).arg(wrong)));
+    }
+    qInfo("%d kills, %d of them while a post was writing (seed %u)", round, insidePost, seed);
+    QVERIFY2(insidePost > 0, "no kill landed while a post was writing");
+}
+
+void TestFaults::lockHeldByAnotherProgram_data() {
+    QTest::addColumn<QString>("lock");
+    QTest::newRow("writing (reserved lock)") << u"immediate"_qs;
+    QTest::newRow("exclusive lock") << u"exclusive"_qs;
+}
+
+void TestFaults::lockHeldByAnotherProgram() {
+    QFETCH(QString, lock);
+    DatabaseFolder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(kEditedRecords));
+    Store s;
+    s.table.Next();
+    s.edit("pasokh", u"mine"_qs);
+    {
+        Writer holder(folder.folder(), {u"lock"_qs, lock});
+        QVERIFY2(holder.waitFor(u"locked"_qs) == u"locked"_qs, holder.problem().constData());
+        const QString error = errorOf([&] { s.table.Next(); });  // waits for the lock a while, then gives up
+        QVERIFY2(error.contains(u"locked by another program"_qs), qPrintable(error));
+        QVERIFY2(error.contains(folder.path()), qPrintable(error));
+        QCOMPARE(s.table.state(), DataSetState::Edit);
+        QCOMPARE(s.table.recNo(), 1);
+        QCOMPARE(s.text("pasokh"), u"mine"_qs);
+        holder.say("commit");
+        QVERIFY2(holder.waitFor(u"released"_qs) == u"released"_qs, holder.problem().constData());
+    }
+    s.table.Next();  // the next try succeeds
+    QCOMPARE(s.table.state(), DataSetState::Browse);
+    QCOMPARE(s.table.recNo(), 2);
+    OtherProgram other(folder.path());
+    QCOMPARE(other.integrity(), u"ok"_qs);
+    const QVariantList answers = other.column(u"pasokh"_qs);
+    QCOMPARE(answers.at(1).toString(), u"mine"_qs);
+    QCOMPARE(answers.at(4).toString(), u"theirs"_qs);  // the other program's edit stays too
+}
+
+enum class Fault { FileReadOnly, FolderReadOnly, FileRenamed, FileRemoved, FolderRenamed, FolderRemoved };
+
+void TestFaults::fileOrFolderGoesAway_data() {
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file made read-only") << Fault::FileReadOnly << u"cannot be written (it is read-only)"_qs;
+    QTest::newRow("folder made read-only")
+        << Fault::FolderReadOnly << u"folder of the database file cannot be written"_qs;
+    QTest::newRow("file renamed") << Fault::FileRenamed << u"moved or deleted while it was open"_qs;
+    QTest::newRow("file removed") << Fault::FileRemoved << u"moved or deleted while it was open"_qs;
+    QTest::newRow("folder renamed") << Fault::FolderRenamed << u"moved or deleted while it was open"_qs;
+    QTest::newRow("folder removed") << Fault::FolderRemoved << u"moved or deleted while it was open"_qs;
+}
+
+void TestFaults::fileOrFolderGoesAway() {
+    QFETCH(Fault, fault);
+    QFETCH(QString, reason);
+    if (fault == Fault::FolderReadOnly && ::geteuid() == 0)
+        QSKIP(
+            "running as root, which may write into a read-only folder; run the test as a user to check this");
+    DatabaseFolder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(3));
+    Store s;
+    s.edit("pasokh", u"before"_qs);
+    s.table.Next();
+    s.edit("pasokh", u"after"_qs);
+    // A second name for the file, outside its folder, to check it after the folder is gone.
+    const QString kept = folder.base() + u"/kept.mdb"_qs;
+    QCOMPARE(::link(QFile::encodeName(folder.path()).constData(), QFile::encodeName(kept).constData()), 0);
+
+    const QString moved = folder.base() + u"/moved"_qs;
+    std::function<void()> undo;
+    switch (fault) {
+        case Fault::FileReadOnly:
+            QVERIFY(
+                QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            undo = [&] { QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner); };
+            break;
+        case Fault::FolderReadOnly:
+            QVERIFY(QFile::setPermissions(folder.folder(), QFile::ReadOwner | QFile::ExeOwner));
+            undo = [&] {
+                QFile::setPermissions(folder.folder(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            };
+            break;
+        case Fault::FileRenamed:
+            QVERIFY(QFile::rename(folder.path(), moved));
+            undo = [&] { QFile::rename(moved, folder.path()); };
+            break;
+        case Fault::FileRemoved:
+            QVERIFY(QFile::remove(folder.path()));
+            break;
+        case Fault::FolderRenamed:
+            QVERIFY(QDir().rename(folder.folder(), moved));
+            undo = [&] { QDir().rename(moved, folder.folder()); };
+            break;
+        case Fault::FolderRemoved:
+            QVERIFY(QDir(folder.folder()).removeRecursively());
+            break;
+    }
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString error = errorOf([&] { s.table.Next(); });
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY2(error.contains(folder.path()), qPrintable(error));
+        QCOMPARE(s.table.state(), DataSetState::Edit);
+        QCOMPARE(s.table.recNo(), 1);
+        QCOMPARE(s.text("pasokh"), u"after"_qs);
+    }
+
+    if (undo) {
+        undo();
+        s.table.Next();  // the next try succeeds
+        QCOMPARE(s.table.state(), DataSetState::Browse);
+        OtherProgram other(folder.path());
+        QCOMPARE(other.integrity(), u"ok"_qs);
+        QCOMPARE(other.column(u"pasokh"_qs), (QVariantList{u"before"_qs, u"after"_qs, u"t3 answer"_qs}));
+    } else {
+        // The user can drop the edit and read on; what was saved before is in the file, unharmed.
+        s.table.Cancel();
+        s.table.Next();
+        QCOMPARE(s.text("kholase"), u"t3"_qs);
+        OtherProgram other(kept);
+        QCOMPARE(other.integrity(), u"ok"_qs);
+        QCOMPARE(other.column(u"pasokh"_qs), (QVariantList{u"before"_qs, u"t2 answer"_qs, u"t3 answer"_qs}));
+    }
+}
+
+void TestFaults::diskFillsUp_data() {
+    QTest::addColumn<qint64>("spare");
+    QTest::addColumn<bool>("adds");
+    // With no room the journal cannot start; with some, the disk fills up part way through.
+    QTest::newRow("edit, no room at all") << qint64(0) << false;
+    QTest::newRow("edit, full part way") << qint64(96 * 1024) << false;
+    QTest::newRow("new record, full part way") << qint64(96 * 1024) << true;
+}
+
+void TestFaults::diskFillsUp() {
+    QFETCH(qint64, spare);
+    QFETCH(bool, adds);
+    SmallDisk disk(2 * 1024 * 1024);
+    if (!disk.mounted())
+        QSKIP(qPrintable(u"cannot mount a small tmpfs to fill up (needs root or CAP_SYS_ADMIN): "_qs +
+                         disk.error()));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(disk.path());
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    const QString path = disk.path() + u"/oloom.mdb"_qs;
+    fixture::writeDatabase(path, fixture::rows(3));
+    const QString large = valueFor(7, 300'000);  // about 600 kB as UTF-8
+    {
+        Store s;
+        s.edit("pasokh", u"before"_qs);
+        s.table.Next();
+        disk.fill(spare);
+        if (adds) {
+            s.table.Append();
+            s.table.setFieldText(s.field("kholase"), u"new"_qs);
+            s.table.setFieldText(s.field("pasokh"), large);
+        } else {
+            s.edit("pasokh", large);
+        }
+        const DataSetState editing = s.table.state();
+        const qint64 position = s.table.recNo();
+        const QString error = errorOf([&] { s.table.Prior(); });
+        QVERIFY2(error.contains(u"the disk is full"_qs), qPrintable(error));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QCOMPARE(s.table.state(), editing);
+        QCOMPARE(s.table.recNo(), position);
+        QCOMPARE(s.text("pasokh"), large);
+        {
+            OtherProgram other(path);
+            QCOMPARE(other.integrity(), u"ok"_qs);
+        }
+        disk.makeRoom();
+        s.table.Prior();  // the next try succeeds
+        QCOMPARE(s.table.state(), DataSetState::Browse);
+    }
+    OtherProgram other(path);
+    QCOMPARE(other.integrity(), u"ok"_qs);
+    const QVariantList answers = other.column(u"pasokh"_qs);
+    QCOMPARE(answers.at(0).toString(), u"before"_qs);
+    QCOMPARE(answers.at(adds ? 3 : 1).toString(), large);
+    QCOMPARE(answers.size(), adds ? 4 : 3);
+}
+
+void TestFaults::hostileText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const auto same = [](const char* name, const QString& text) { QTest::newRow(name) << text << text; };
+    same("single and double quotes", u"it's \"quoted\" ''twice'' '"_qs);
+    same("sql: drop table", u"'; DROP TABLE Table1; --"_qs);
+    same("sql: always true", u"x' OR '1'='1"_qs);
+    same("sql: union", u"%' UNION SELECT name, sql FROM sqlite_schema --"_qs);
+    same("sql: new table", u"'); CREATE TABLE pwned (x); INSERT INTO Table1 VALUES ('"_qs);
+    same("sql: attach", u"' || (SELECT 1); ATTACH DATABASE 'x.db' AS x; --"_qs);
+    same("like wildcards", u"%_[a-z]*%"_qs);
+    same("nul bytes", QString(u"\0before\0\0after\0"_qs));
+    same("bidi controls", u"\u202E\u0639\u0644\u06CC\u202C \u2067abc\u2069 \u200F\u061C"_qs);
+    same("persian with marks",
+         u"\u0628\u0650\u0633\u0652\u0645\u0650 \u0627\u0644\u0644\u0651\u064E\u0647\u0650"_qs);
+    same("line breaks and tabs", u"\u0633\u0637\u0631\r\n\t\u0633\u0637\u0631\n"_qs);
+    same("10 MB line", QString(5 * 1024 * 1024, u'\u0633') + u"!"_qs);
+    QTest::newRow("lone high surrogate") << (u"a"_qs + QChar(0xD800) + u"b"_qs) << u"a\uFFFDb"_qs;
+    QTest::newRow("lone low surrogate at the end") << (u"a"_qs + QChar(0xDC00)) << u"a\uFFFD"_qs;
+    QTest::newRow("surrogates in the wrong order")
+        << (u"x"_qs + QChar(0xDC00) + QChar(0xD800) + u"y"_qs) << u"x\uFFFD\uFFFDy"_qs;
+    same("surrogate pair", u"x\U0001F600y"_qs);
+}
+
+void TestFaults::hostileText() {
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    DatabaseFolder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(3));
+    const QStringList schema = schemaOf(folder.path());
+    Store s;
+    const auto search = [&](const char* prefix) {
+        s.table.setFiltered(false);
+        s.table.setFilter(searchExpression(QString::fromLatin1(prefix), text));
+        s.table.setFiltered(true);
+        return int(s.table.recordCount());
+    };
+
+    // As a search text it finds nothing yet, and changes nothing.
+    QCOMPARE(search("pasokh like "), 0);
+    QCOMPARE(search("porsesh like "), 0);
+    s.table.setFiltered(false);
+
+    // As an edited value and as the fields of a new record.
+    s.table.Next();
+    s.edit("pasokh", text);
+    s.table.Append();  // posts the edit
+    s.table.setFieldText(s.field("kholase"), text);
+    s.table.setFieldText(s.field("porsesh"), text);
+    s.table.First();  // posts the new record
+    QCOMPARE(s.table.recordCount(), 4);
+    s.table.Next();
+    QVERIFY(s.text("pasokh") == stored);  // QCOMPARE would print ten megabytes on a failure
+
+    // As a search text again: each finds exactly the record that holds it.
+    QCOMPARE(search("pasokh like "), 1);
+    QCOMPARE(s.text("kholase"), u"t2"_qs);
+    QVERIFY(s.text("pasokh") == stored);
+    QCOMPARE(search("porsesh like "), 1);
+    QVERIFY(s.text("kholase") == stored);
+    QCOMPARE(search("kholase like "), 1);
+    QVERIFY(s.text("porsesh") == stored);
+    s.table.setFiltered(false);
+
+    OtherProgram other(folder.path());
+    QCOMPARE(other.integrity(), u"ok"_qs);
+    QCOMPARE(schemaOf(folder.path()), schema);
+    const QVariantList answers = other.column(u"pasokh"_qs);
+    QCOMPARE(answers.size(), 4);
+    QVERIFY(answers.at(1).toString() == stored);
+    QVERIFY(other.column(u"kholase"_qs).at(3).toString() == stored);
+}
+
+QTEST_GUILESS_MAIN(TestFaults)
+#include "tst_faults.moc"
