@@ -103,6 +103,9 @@ private slots:
     void insertBeforeCurrent();
     void deleteRecords();
     void readOnlyFile();
+    void largeTableListedInParts_data();
+    void largeTableListedInParts();
+    void newRowWhileListingIsNotCountedTwice();
 };
 
 void TestStore::opensOnFirstRecord() {
@@ -439,6 +442,64 @@ void TestStore::readOnlyFile() {
     QCOMPARE(s.table.state(), DataSetState::Browse);
     s.table.Next();
     QCOMPARE(s.title(), u"t2"_qs);
+}
+
+void TestStore::largeTableListedInParts_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("gaps");  // deleted by another program before opening
+    QTest::newRow("dense keys") << 3000 << QString();
+    QTest::newRow("sparse keys") << 3000 << u"DELETE FROM Table1 WHERE ID % 3 = 0"_qs;
+    QTest::newRow("many parts") << 20000 << u"DELETE FROM Table1 WHERE ID % 7 = 0"_qs;
+}
+
+void TestStore::largeTableListedInParts() {
+    QFETCH(int, rows);
+    QFETCH(QString, gaps);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(rows));
+    if (!gaps.isEmpty())
+        OtherProgram(folder.path()).exec(gaps);
+    const QVariantList titles = OtherProgram(folder.path()).column(u"kholase"_qs);
+    Store s;
+    QVERIFY(!s.table.keysListed());  // open did not read every row
+    QCOMPARE(s.title(), u"t1"_qs);
+    s.table.Last();
+    QVERIFY(s.table.keysListed());
+    QCOMPARE(s.table.recordCount(), qint64(titles.size()));
+    QCOMPARE(s.title(), titles.last().toString());
+    // Every row is met once, in table order, walking from the start of a fresh open.
+    Store again;
+    QStringList seen;
+    while (!again.table.eof()) {
+        seen << again.title();
+        again.table.Next();
+    }
+    QCOMPARE(seen.size() - 1, titles.size() - 1);  // the last title is met twice (Next at end stays)
+    seen.removeLast();
+    for (int i = 0; i < titles.size(); i += 97)
+        QCOMPARE(seen.at(i), titles.at(i).toString());
+    // Idle moments finish the listing; a count that differs from the estimate refreshes the views.
+    Store idle;
+    QTRY_VERIFY(idle.table.keysListed());
+    QCOMPARE(idle.table.recordCount(), qint64(titles.size()));
+    QCoreApplication::processEvents();  // the refresh is queued behind the last part
+    QCOMPARE(idle.link.notices.contains(u"refresh"_qs), !gaps.isEmpty());
+}
+
+void TestStore::newRowWhileListingIsNotCountedTwice() {
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(1000));
+    Store s;
+    QVERIFY(!s.table.keysListed());
+    s.table.Next();
+    s.table.Insert();
+    s.table.setFieldText(s.field("kholase"), u"new"_qs);
+    s.table.Post();  // the new row gets the highest key, which the listing has not reached
+    s.table.Last();
+    QCOMPARE(s.table.recordCount(), 1001);
+    QCOMPARE(s.title(), u"t1000"_qs);
+    s.table.setRecNo(1);
+    QCOMPARE(s.title(), u"new"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -38,6 +38,18 @@ public:
 
     // Keys of the rows in table order, all of them or only those the filter accepts.
     virtual std::vector<RowKey> selectKeys(const FilterExpression* filter) = 0;
+    // A table that can list its keys a part at a time lets the store open at once however many
+    // rows it has, and list the rest while the user reads.
+    virtual bool listsKeysInParts() const { return false; }
+    // Keys of all rows in table order after `after` (from the start when absent), at most `limit`.
+    virtual std::vector<RowKey> keysAfter(std::optional<RowKey> after, size_t limit) {
+        Q_UNUSED(after);
+        Q_UNUSED(limit);
+        return {};
+    }
+    // The key of the last row in table order, when the table can tell it cheaply.
+    virtual std::optional<RowKey> lastKey() { return std::nullopt; }
+
     // Values of one row as they are in the file now.
     virtual RecordValues fetch(RowKey key) = 0;
 

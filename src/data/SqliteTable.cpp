@@ -4,6 +4,7 @@
 #include "FilterExpression.h"
 
 #include <QRegularExpression>
+#include <limits>
 #include <sqlite3.h>
 
 namespace maaref {
@@ -101,6 +102,29 @@ std::vector<RowKey> SqliteTable::selectKeys(const FilterExpression* filter) {
     while (matching.step(what))
         keys.push_back(sqlite3_column_int64(matching.handle(), 0));
     return keys;
+}
+
+std::vector<RowKey> SqliteTable::keysAfter(std::optional<RowKey> after, size_t limit) {
+    if (!keysAfter_)
+        keysAfter_ = std::make_unique<SqliteStatement>(
+            *db_, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT ?2").arg(table_));
+    keysAfter_->reset();
+    keysAfter_->bind(1, after ? *after : std::numeric_limits<qint64>::min());
+    keysAfter_->bind(2, qint64(limit));
+    std::vector<RowKey> keys;
+    keys.reserve(limit);
+    while (keysAfter_->step(QStringLiteral("cannot read the records of %1").arg(tableName_)))
+        keys.push_back(sqlite3_column_int64(keysAfter_->handle(), 0));
+    keysAfter_->reset();
+    return keys;
+}
+
+std::optional<RowKey> SqliteTable::lastKey() {
+    SqliteStatement last(*db_, QStringLiteral("SELECT max(rowid) FROM %1").arg(table_));
+    if (!last.step(QStringLiteral("cannot read the records of %1").arg(tableName_)))
+        return std::nullopt;
+    const QVariant value = last.column(0);
+    return value.isNull() ? std::nullopt : std::optional<RowKey>(value.toLongLong());
 }
 
 RecordValues SqliteTable::fetch(RowKey key) {

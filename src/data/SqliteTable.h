@@ -17,6 +17,9 @@ public:
     const QVector<ColumnInfo>& columns() const override { return columns_; }
     bool updatable() const override { return !db_->readOnly(); }
     std::vector<RowKey> selectKeys(const FilterExpression* filter) override;
+    bool listsKeysInParts() const override { return true; }
+    std::vector<RowKey> keysAfter(std::optional<RowKey> after, size_t limit) override;
+    std::optional<RowKey> lastKey() override;
     RecordValues fetch(RowKey key) override;
     void update(RowKey key, const RecordValues& original, const RecordValues& values,
                 const QVector<bool>& changed) override;
@@ -34,6 +37,7 @@ private:
     QString tableName_;
     QVector<ColumnInfo> columns_;
     std::unique_ptr<SqliteStatement> fetch_;
+    std::unique_ptr<SqliteStatement> keysAfter_;
 };
 
 }  // namespace maaref

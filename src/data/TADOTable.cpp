@@ -5,11 +5,19 @@
 #include "TADOConnection.h"
 #include "TDataSource.h"
 
+#include <QElapsedTimer>
+
 namespace maaref {
 namespace {
 
 // Enough records for a few screens of the list; everything else stays in the file.
 constexpr size_t kCacheSize = 512;
+// Keys read at open: more than a screen of the list holds.
+constexpr size_t kFirstKeys = 256;
+// Keys read per request while the rest of a large table is listed.
+constexpr size_t kKeysPerPart = 4096;
+// How long one idle moment may spend listing keys, so the window stays responsive.
+constexpr int kListingSliceMs = 8;
 
 const RecordValues& emptyRecord() {
     static const RecordValues none;
@@ -18,7 +26,10 @@ const RecordValues& emptyRecord() {
 
 }  // namespace
 
-TADOTable::TADOTable(QObject* owner) : QObject(owner) {}
+TADOTable::TADOTable(QObject* owner) : QObject(owner) {
+    keyLister_.setInterval(0);
+    connect(&keyLister_, &QTimer::timeout, this, &TADOTable::listKeysForAWhile);
+}
 
 TADOTable::~TADOTable() {
     // Closing without posting: what was not posted before the window closed is dropped.
@@ -78,8 +89,10 @@ void TADOTable::Open() {
     provider_ = std::move(provider);
     fields_ = provider_->columns();
     try {
-        const auto filter = filtered_ ? parseFilter() : nullptr;
-        keys_ = provider_->selectKeys(filter.get());
+        if (filtered_)
+            applyKeys(provider_->selectKeys(parseFilter().get()));
+        else
+            listAllRows();
     } catch (...) {
         provider_.reset();
         fields_.clear();
@@ -98,9 +111,11 @@ void TADOTable::Close() {
     if (!active())
         return;
     state_ = DataSetState::Inactive;
+    keyLister_.stop();
     provider_.reset();
     fields_.clear();
     keys_.clear();
+    keysComplete_ = true;
     cache_.clear();
     cacheOrder_.clear();
     original_.clear();
@@ -115,7 +130,8 @@ void TADOTable::Close() {
 qint64 TADOTable::recordCount() const {
     if (!active())
         return 0;
-    return qint64(keys_.size()) + (state_ == DataSetState::Insert ? 1 : 0);
+    const qint64 keys = keysComplete_ ? qint64(keys_.size()) : std::max(qint64(keys_.size()), estimatedCount_);
+    return keys + (state_ == DataSetState::Insert ? 1 : 0);
 }
 
 int TADOTable::fieldIndex(const QString& name) const {
@@ -138,6 +154,9 @@ const RecordValues& TADOTable::recordAt(qint64 position) const {
         if (position > insertPosition_)
             --position;
     }
+    ensureKeys(position + 1);
+    if (position >= qint64(keys_.size()))
+        return emptyRecord();  // the estimate was above the real count
     const RowKey key = keys_[size_t(position)];
     const auto found = cache_.constFind(key);
     if (found != cache_.constEnd())
@@ -181,6 +200,7 @@ void TADOTable::First() {
 
 void TADOTable::Last() {
     CheckBrowseMode();
+    ensureAllKeys();
     position_ = qint64(keys_.size()) - 1;
     eof_ = true;
     bof_ = keys_.empty();
@@ -192,6 +212,7 @@ void TADOTable::Next() {
     if (eof_)
         return;
     bof_ = false;
+    ensureKeys(position_ + 2);
     if (position_ + 1 < qint64(keys_.size())) {
         ++position_;
         notifyScrolled(1);
@@ -217,6 +238,7 @@ qint64 TADOTable::MoveBy(qint64 distance) {
     CheckBrowseMode();
     if (keys_.empty() || distance == 0)
         return 0;
+    ensureKeys(position_ + distance + 1);
     const qint64 last = qint64(keys_.size()) - 1;
     const qint64 target = std::clamp(position_ + distance, qint64(0), last);
     bof_ = distance < 0 && position_ + distance < 0;
@@ -232,6 +254,7 @@ void TADOTable::setRecNo(qint64 position) {
     CheckBrowseMode();
     if (keys_.empty())
         return;
+    ensureKeys(position + 1);
     const qint64 target = std::clamp(position, qint64(0), qint64(keys_.size()) - 1);
     const qint64 moved = target - position_;
     bof_ = eof_ = false;
@@ -249,8 +272,71 @@ std::unique_ptr<FilterExpression> TADOTable::parseFilter() const {
 }
 
 void TADOTable::applyKeys(std::vector<RowKey> keys) {
+    keyLister_.stop();
     keys_ = std::move(keys);
+    keysComplete_ = true;
+    addedWhileListing_.clear();
     position_ = keys_.empty() ? -1 : 0;
+}
+
+void TADOTable::listAllRows() {
+    if (!provider_->listsKeysInParts()) {
+        applyKeys(provider_->selectKeys(nullptr));
+        return;
+    }
+    std::vector<RowKey> first = provider_->keysAfter(std::nullopt, kFirstKeys);
+    const bool complete = first.size() < kFirstKeys;
+    const std::optional<RowKey> last = complete ? std::nullopt : provider_->lastKey();
+    applyKeys(std::move(first));
+    if (complete)
+        return;
+    keysComplete_ = false;
+    listedUpTo_ = keys_.back();
+    lastKey_ = last;
+    estimatedCount_ = qint64(keys_.size()) + (last ? std::max<qint64>(*last - *listedUpTo_, 0) : 0);
+    keyLister_.start();
+}
+
+bool TADOTable::listMoreKeys(size_t limit) const {
+    if (keysComplete_)
+        return false;
+    const std::vector<RowKey> more = provider_->keysAfter(listedUpTo_, limit);
+    for (const RowKey key : more)
+        if (!addedWhileListing_.remove(key))
+            keys_.push_back(key);
+    if (!more.empty())
+        listedUpTo_ = more.back();
+    if (more.size() < limit) {
+        keysComplete_ = true;
+        addedWhileListing_.clear();
+        // Views learn the real count outside whatever they are doing now.
+        QTimer::singleShot(0, const_cast<TADOTable*>(this), &TADOTable::countSettled);
+    } else {
+        estimatedCount_ = qint64(keys_.size()) + (lastKey_ ? std::max<qint64>(*lastKey_ - *listedUpTo_, 0) : 0);
+    }
+    return true;
+}
+
+void TADOTable::ensureKeys(qint64 count) const {
+    while (!keysComplete_ && qint64(keys_.size()) < count)
+        listMoreKeys(kKeysPerPart);
+}
+
+void TADOTable::listKeysForAWhile() {
+    QElapsedTimer slice;
+    slice.start();
+    while (!keysComplete_ && slice.elapsed() < kListingSliceMs)
+        listMoreKeys(kKeysPerPart);
+    if (keysComplete_)
+        keyLister_.stop();
+}
+
+void TADOTable::countSettled() {
+    keyLister_.stop();
+    // Editing views keep their text: post and cancel refresh them anyway.
+    if (active() && state_ == DataSetState::Browse && estimatedCount_ != qint64(keys_.size()))
+        notifyDataSetChanged();
+    estimatedCount_ = qint64(keys_.size());
 }
 
 void TADOTable::setFilter(const QString& expression) {
@@ -259,8 +345,7 @@ void TADOTable::setFilter(const QString& expression) {
     filter_ = expression;
     if (filtered_ && active()) {
         CheckBrowseMode();
-        const auto parsed = parseFilter();
-        applyKeys(provider_->selectKeys(parsed.get()));
+        applyKeys(provider_->selectKeys(parseFilter().get()));
         First();
     }
 }
@@ -274,10 +359,14 @@ void TADOTable::setFiltered(bool on) {
     }
     CheckBrowseMode();
     // The new value is stored only once the provider has accepted the filter.
-    const auto parsed = on ? parseFilter() : nullptr;
-    auto keys = provider_->selectKeys(parsed.get());
-    filtered_ = on;
-    applyKeys(std::move(keys));
+    if (on) {
+        auto keys = provider_->selectKeys(parseFilter().get());
+        filtered_ = true;
+        applyKeys(std::move(keys));
+    } else {
+        listAllRows();
+        filtered_ = false;
+    }
     First();
 }
 
@@ -310,6 +399,8 @@ void TADOTable::Edit() {
 void TADOTable::startInsert(bool append) {
     CheckBrowseMode();
     checkCanModify();
+    if (append)
+        ensureAllKeys();
     const qint64 at = append || position_ < 0 ? qint64(keys_.size()) : position_;
     insertPosition_ = at;
     original_ = RecordValues(fields_.size());
@@ -357,6 +448,8 @@ void TADOTable::Post() {
         } else {
             const RowKey key = provider_->insert(editValues_, changed_);
             keys_.insert(keys_.begin() + insertPosition_, key);
+            if (!keysComplete_)
+                addedWhileListing_.insert(key);
             position_ = insertPosition_;
         }
     } catch (const Exception& e) {
@@ -398,6 +491,7 @@ void TADOTable::Delete() {
     provider_->remove(key, original);
     cache_.remove(key);
     keys_.erase(keys_.begin() + position_);
+    ensureKeys(position_ + 1);
     position_ = std::min(position_, qint64(keys_.size()) - 1);
     bof_ = eof_ = keys_.empty();
     modified_ = false;

@@ -5,8 +5,11 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
+#include <QTimer>
 #include <deque>
 #include <memory>
+#include <limits>
 #include <optional>
 
 namespace maaref {
@@ -46,8 +49,12 @@ public:
     bool canModify() const;
     bool modified() const { return modified_; }
 
-    // The current set, counting a new record that is being inserted.
+    // The current set, counting a new record that is being inserted. While the keys of a large
+    // table are still being listed, an estimate from the keys' range; a full refresh follows
+    // once the count is known, if it differs.
     qint64 recordCount() const;
+    // True once every key of the current set has been read.
+    bool keysListed() const { return keysComplete_; }
     // Position of the current record in the current set (0-based), -1 when there is none.
     qint64 recNo() const { return position_; }
 
@@ -98,6 +105,12 @@ private:
     void startInsert(bool append);
     void setState(DataSetState state);
     void applyKeys(std::vector<RowKey> keys);
+    void listAllRows();
+    bool listMoreKeys(size_t limit) const;
+    void ensureKeys(qint64 count) const;
+    void ensureAllKeys() const { ensureKeys(std::numeric_limits<qint64>::max()); }
+    void listKeysForAWhile();
+    void countSettled();
     std::unique_ptr<FilterExpression> parseFilter() const;
     const RecordValues& recordAt(qint64 position) const;
     const RecordValues* currentValues() const;
@@ -117,7 +130,15 @@ private:
 
     std::unique_ptr<TableProvider> provider_;
     QVector<ColumnInfo> fields_;
-    std::vector<RowKey> keys_;
+    // The keys of the current set, in table order. For a large table they are listed a part at
+    // a time: at open, when a move needs more, and in idle moments until all are read.
+    mutable std::vector<RowKey> keys_;
+    mutable bool keysComplete_ = true;
+    mutable std::optional<RowKey> listedUpTo_;   // the last key the provider has listed
+    mutable QSet<RowKey> addedWhileListing_;     // our new rows, which the listing will meet again
+    std::optional<RowKey> lastKey_;
+    mutable qint64 estimatedCount_ = 0;
+    QTimer keyLister_;
     DataSetState state_ = DataSetState::Inactive;
     qint64 position_ = -1;
     bool bof_ = true;

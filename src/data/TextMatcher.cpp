@@ -150,42 +150,39 @@ void foldUtf16(QStringView text, Sink& sink) {
     }
 }
 
-// Decodes UTF-8 leniently: every invalid sequence, an encoded lone surrogate too, reads as U+FFFD.
+// Decodes one code point leniently and advances `p`: every invalid sequence, an encoded lone
+// surrogate too, reads as U+FFFD.
+char32_t decodeUtf8(const unsigned char*& p, const unsigned char* end) {
+    char32_t c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra = 0;
+    char32_t minimum = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1, c &= 0x1F, minimum = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2, c &= 0x0F, minimum = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3, c &= 0x07, minimum = 0x10000;
+    } else {
+        return 0xFFFD;
+    }
+    for (int k = 0; k < extra; ++k) {
+        if (p >= end || (*p & 0xC0) != 0x80)
+            return 0xFFFD;
+        c = (c << 6) | (*p++ & 0x3F);
+    }
+    return c < minimum || c > 0x10FFFF ? 0xFFFD : c;
+}
+
 template <typename Sink>
 void foldUtf8(std::string_view bytes, Sink& sink) {
     Folder<Sink> folder(sink);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
-    while (p < end) {
-        char32_t c = *p;
-        if (c < 0x80) {
-            ++p;
-        } else {
-            int extra = 0;
-            char32_t minimum = 0;
-            if ((c & 0xE0) == 0xC0) {
-                extra = 1, c &= 0x1F, minimum = 0x80;
-            } else if ((c & 0xF0) == 0xE0) {
-                extra = 2, c &= 0x0F, minimum = 0x800;
-            } else if ((c & 0xF8) == 0xF0) {
-                extra = 3, c &= 0x07, minimum = 0x10000;
-            } else {
-                extra = -1;
-            }
-            ++p;
-            for (int k = 0; k < extra; ++k) {
-                if (p >= end || (*p & 0xC0) != 0x80) {
-                    extra = -1;
-                    break;
-                }
-                c = (c << 6) | (*p++ & 0x3F);
-            }
-            if (extra < 0 || c < minimum || c > 0x10FFFF)
-                c = 0xFFFD;
-        }
-        if (folder.put(c))
+    while (p < end)
+        if (folder.put(decodeUtf8(p, end)))
             return;
-    }
 }
 
 std::vector<char16_t> foldToVector(QStringView text) {
@@ -277,7 +274,68 @@ bool TextMatcher::matches(QStringView text) const {
                     [text](auto& sink) { foldUtf16(text, sink); });
 }
 
+// The search's hot loop: decodes, folds and runs the needle's automaton in one pass over the
+// bytes SQLite hands over, with the one- and two-byte characters of Latin and Arabic script
+// taking the short way.
+bool TextMatcher::containsUtf8(std::string_view utf8) const {
+    const FoldTable& table = foldTable();
+    const char16_t* const needle = needle_.data();
+    const size_t length = needle_.size();
+    const int* const failure = failure_.data();
+    size_t k = 0;
+    bool lastWasSpace = false;
+    const auto feed = [&](char16_t u) {
+        if (u == u' ') {
+            if (lastWasSpace)
+                return false;
+            lastWasSpace = true;
+        } else {
+            lastWasSpace = false;
+        }
+        while (k > 0 && needle[k] != u)
+            k = size_t(failure[k]);
+        if (needle[k] == u)
+            ++k;
+        return k == length;
+    };
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        const unsigned lead = *p;
+        char32_t c;
+        if (lead < 0x80) {
+            c = lead;
+            ++p;
+        } else if (lead >= 0xC2 && lead < 0xE0 && p + 1 < end && (p[1] & 0xC0) == 0x80) {
+            c = ((lead & 0x1F) << 6) | (p[1] & 0x3F);
+            p += 2;
+        } else {
+            c = decodeUtf8(p, end);
+            if (c >= 0xD800 && c <= 0xDFFF)
+                c = 0xFFFD;
+            if (c >= 0x10000) {
+                const char32_t f = QChar::toCaseFolded(c);
+                if (feed(QChar::highSurrogate(f)) || feed(QChar::lowSurrogate(f)))
+                    return true;
+                continue;
+            }
+            if (table.map[c] == kExpand) {
+                for (const char16_t part : table.expansions.at(char16_t(c)))
+                    if (feed(part))
+                        return true;
+                continue;
+            }
+        }
+        const char16_t f = table.map[c];
+        if (f != kDelete && feed(f))
+            return true;
+    }
+    return false;
+}
+
 bool TextMatcher::matchesUtf8(std::string_view utf8) const {
+    if (!anchorStart_ && !anchorEnd_)
+        return needle_.empty() || containsUtf8(utf8);
     return runMatch(needle_, failure_, anchorStart_, anchorEnd_,
                     [utf8](auto& sink) { foldUtf8(utf8, sink); });
 }

@@ -26,6 +26,8 @@ public:
     bool matchesUtf8(std::string_view utf8) const;
 
 private:
+    bool containsUtf8(std::string_view utf8) const;
+
     std::vector<char16_t> needle_;  // folded
     std::vector<int> failure_;      // KMP failure table of needle_
     bool anchorStart_ = false;

@@ -2,19 +2,31 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace maaref {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
 
 bool TEdit::event(QEvent* event) {
-    // QLineEdit takes its layout direction to its text only when the direction changes; until
-    // then the text's first letter decides. The first polish comes before the box is first shown.
-    if (event->type() == QEvent::Polish) {
-        QEvent directionChange(QEvent::LayoutDirectionChange);
-        QLineEdit::changeEvent(&directionChange);
-    }
+    // The first polish comes before the box is first shown.
+    if (event->type() == QEvent::Polish)
+        applyLayoutDirection();
     return QLineEdit::event(event);
+}
+
+void TEdit::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyLayoutDirection();
+    QLineEdit::changeEvent(event);
+}
+
+void TEdit::applyLayoutDirection() {
+    // QLineEdit reads its text in the direction of the text's first strong letter and takes no
+    // direction from the widget; the direction keys are its one way to set a reading order.
+    const Qt::Key key = layoutDirection() == Qt::RightToLeft ? Qt::Key_Direction_R : Qt::Key_Direction_L;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QLineEdit::keyPressEvent(&press);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {

@@ -25,10 +25,13 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void applyLayoutDirection();
+
     bool autoSelect_ = true;
     bool hideSelection_ = true;
     bool enteredBefore_ = false;
