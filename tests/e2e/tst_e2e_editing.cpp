@@ -1,0 +1,76 @@
+// Editing with real keys in a real X display: what is typed reaches the file when the user moves on
+// or closes the window.
+#include "Places.h"
+#include "XSession.h"
+#include "../SqliteFixture.h"
+
+#include <QtTest>
+
+using namespace e2e;
+
+class TestE2eEditing : public QObject {
+    Q_OBJECT
+    std::unique_ptr<XDisplay> display_;
+
+private slots:
+    void initTestCase() {
+        display_ = std::make_unique<XDisplay>(true);
+        QVERIFY2(display_->ok(), qPrintable(display_->error()));
+    }
+
+    void typedTextIsSavedWhenLeaving_data() {
+        QTest::addColumn<QPoint>("box");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QPoint>("leaveBy");
+        QTest::addColumn<QString>("questionAfter");  // empty: the window closes
+        QTest::newRow("answer, then next question") << place::answer << "pasokh" << place::next << "t2 question";
+        QTest::newRow("question, then a press on the grid's third row")
+            << place::question << "porsesh" << place::gridRow(3) << "t3 question";
+        QTest::newRow("sources, then the close hot-spot") << place::sources << "pavaraghi" << place::closeSpot << QString();
+    }
+    void typedTextIsSavedWhenLeaving() {
+        QFETCH(QPoint, box);
+        QFETCH(QString, field);
+        QFETCH(QPoint, leaveBy);
+        QFETCH(QString, questionAfter);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("oloom.mdb"));
+        fixture::writeDatabase(file, fixture::rows(4));
+        const QVariantList before = fixture::OtherProgram(file).column(field);
+
+        Reader reader(*display_, folder.path());
+        QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
+        reader.click(box);
+        reader.key(QStringLiteral("ctrl+End"));
+        reader.type(QStringLiteral(" افزوده شد"));
+        reader.click(leaveBy);
+
+        if (questionAfter.isEmpty())
+            QCOMPARE(reader.waitForExit(), 0);
+        else
+            QCOMPARE(reader.copyText(place::question), questionAfter);
+        QVariantList expected = before;
+        expected[0] = before[0].toString() + QStringLiteral(" افزوده شد");
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::OtherProgram(file).column(field), expected, 5000);
+        QCOMPARE(fixture::OtherProgram(file).integrity(), QStringLiteral("ok"));
+    }
+
+    void escapeDropsTheTypingAndNothingIsWritten() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("oloom.mdb"));
+        fixture::writeDatabase(file, fixture::rows(2));
+        Reader reader(*display_, folder.path());
+        QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
+        reader.click(place::answer);
+        reader.type(QStringLiteral("غلط"));
+        reader.key(QStringLiteral("Escape"));
+        QCOMPARE(reader.copyText(place::answer), QStringLiteral("t1 answer"));
+        reader.click(place::next);
+        QCOMPARE(reader.copyText(place::question), QStringLiteral("t2 question"));
+        QCOMPARE(fixture::OtherProgram(file).column(QStringLiteral("pasokh")),
+                 (QVariantList{QStringLiteral("t1 answer"), QStringLiteral("t2 answer")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eEditing)
+#include "tst_e2e_editing.moc"
