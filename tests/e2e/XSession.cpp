@@ -159,7 +159,7 @@ QString XDisplay::clipboard() const {
 
 Reader::Reader(XDisplay& display, const QString& folder, const QString& lang) : display_(display) {
     // The pointer waits in the screen's corner, away from where the window will open.
-    display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"),
+    display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"),
                                              QStringLiteral("0")});
     QProcessEnvironment env = display.environment();
     env.remove(QStringLiteral("LC_ALL"));
@@ -239,7 +239,7 @@ bool Reader::waitForMainWindow(int timeoutMs) {
 
 void Reader::click(const QPoint& windowPoint, int button) const {
     const QPoint p = main_.geometry.topLeft() + windowPoint;
-    display_.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+    display_.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()),
                                               QString::number(p.y()), QStringLiteral("click"), QString::number(button)});
 }
 

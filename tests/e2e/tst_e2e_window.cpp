@@ -44,8 +44,6 @@ class TestE2eWindow : public QObject {
     std::unique_ptr<XDisplay> display_;
     std::unique_ptr<QTemporaryDir> folder_;
 
-    void parkPointer() { display_->tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")}); }
-
 private slots:
     void initTestCase() {
         display_ = std::make_unique<XDisplay>(true);
@@ -61,7 +59,6 @@ private slots:
     }
     void opensCentredAndControlsLieOnTheirPictures() {
         QFETCH(QString, lang);
-        parkPointer();
         Reader reader(*display_, folder_->path(), lang);
         QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
 
