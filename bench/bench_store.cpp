@@ -12,6 +12,7 @@
 #include "TADOTable.h"
 #include "TDataSource.h"
 
+#include <QCoreApplication>
 #include <sqlite3.h>
 
 #include <unistd.h>
@@ -478,6 +479,8 @@ void benchProcess(const Options& o) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The store lists keys on a timer, as in the reader; timers need the application object.
+    QCoreApplication application(argc, argv);
     Options options;
     try {
         options = parse(argc, argv);

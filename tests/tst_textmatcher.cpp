@@ -16,6 +16,9 @@ private slots:
     void matching();
     void utf8AgreesWithUtf16_data();
     void utf8AgreesWithUtf16();
+    void keySearch_data();
+    void keySearch();
+    void keySearchAgreesWithFullScan();
     void grammar_data();
     void grammar();
     void refusedExpressions_data();
@@ -107,6 +110,94 @@ void TestTextMatcher::utf8AgreesWithUtf16() {
         QSKIP("UTF-8 cannot carry a lone surrogate through QString::toUtf8");
     const QByteArray bytes = text.toUtf8();
     QCOMPARE(TextMatcher(pattern).matchesUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))), matches);
+}
+
+// The UTF-8 search finds a character of the needle by its bytes and folds only around it; these
+// texts put the folding rules right next to that character and to the text's ends.
+void TestTextMatcher::keySearch_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("matches");
+    const auto u8 = [](const QString& text) { return text.toUtf8(); };
+    QTest::newRow("harakat on every letter") << u"%\u0632\u0645\u0631\u062F\u06CC\u0646%"_qs
+                                             << u8(u"\u0627\u0632 \u0632\u064F\u0645\u064F\u0631\u0651\u064E\u062F\u0650\u064A\u0646 \u0648"_qs)
+                                             << true;
+    QTest::newRow("arabic kaf and yeh, tatweel") << u"%\u06A9\u0634\u06A9\u0648\u0644%"_qs
+                                                 << u8(u"\u0643\u0640\u0634\u0643\u0648\u0644"_qs) << true;
+    QTest::newRow("found only at the very end, after many near misses")
+        << u"%\u0632\u0645\u0631\u062F\u06CC\u0646%"_qs
+        << u8(u"\u0632\u0645\u0631\u062F "_qs.repeated(300) + u"\u0632\u0645\u0631\u062F\u06CC\u0646"_qs) << true;
+    QTest::newRow("near misses only") << u"%\u0632\u0645\u0631\u062F\u06CC\u0646%"_qs
+                                      << u8(u"\u0632\u0645\u0631\u062F \u0645\u0631\u062F\u06CC\u0646 "_qs.repeated(100)) << false;
+    QTest::newRow("nearly matching everywhere, found at the end")
+        << u"%"_qs + u"a"_qs.repeated(40) + u"b%"_qs << QByteArray(3000, 'a') + "b" << true;
+    QTest::newRow("nearly matching everywhere") << u"%"_qs + u"a"_qs.repeated(40) + u"b%"_qs
+                                                << QByteArray(3000, 'a') + "c" << false;
+    QTest::newRow("at the start") << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0633\u0644\u0627\u0645 \u0628\u0631"_qs) << true;
+    QTest::newRow("cut off at the end") << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0628\u0631 \u0633\u0644\u0627"_qs) << false;
+    QTest::newRow("cut off at the start") << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0644\u0627\u0645 \u0628\u0631"_qs) << false;
+    QTest::newRow("inside the lam-alef ligature") << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0633\uFEFB\u0645"_qs) << true;
+    QTest::newRow("ligature of a whole phrase") << u"%\u0639\u0644\u06CC\u0647 \u0648%"_qs << u8(u"x\uFDFAx"_qs) << true;
+    QTest::newRow("presentation forms only") << u"%\u06CC\u0645\u0647%"_qs << u8(u"\uFEF3\uFEE4\uFEEA"_qs) << true;
+    QTest::newRow("white-space run and zwnj next to the letters")
+        << u"%\u0645\u06CC \u0634\u0648\u062F%"_qs << u8(u"\u0645\u06CC\u200C \t\r\n \u0634\u0648\u062F"_qs) << true;
+    QTest::newRow("two blanks in the text, one in the needle") << u"%a b%"_qs << QByteArray("xa  \n by") << true;
+    QTest::newRow("blank at the needle's ends") << u"% ab %"_qs << QByteArray("x\t\tab\n") << true;
+    QTest::newRow("latin case and the kelvin sign") << u"%kk%"_qs << u8(u"\u212AK"_qs) << true;
+    QTest::newRow("digits of three systems") << u"%1\u06F23%"_qs << u8(u"\u0661\u06F23"_qs) << true;
+    QTest::newRow("beside a character outside the BMP") << u"%a\U00010400b%"_qs << u8(u"A\U00010428B"_qs) << true;
+    QTest::newRow("only blanks") << u"%  %"_qs << QByteArray("a\t b") << true;
+    QTest::newRow("invalid lead byte before the letter") << u"%\uFFFD\u0632%"_qs << QByteArray("\xE2\xD8\xB2") << true;
+    QTest::newRow("stray continuation byte between letters") << u"%\u0632\u0645%"_qs << QByteArray("\xD8\xB2\x80\xD9\x85")
+                                                            << false;
+    QTest::newRow("stray continuation byte read as U+FFFD") << u"%\u0632\uFFFD\u0645%"_qs
+                                                            << QByteArray("\xD8\xB2\x80\xD9\x85") << true;
+    QTest::newRow("text starting with continuation bytes") << u"%\uFFFD\u0645%"_qs << QByteArray("\x80\x80\xD9\x85") << true;
+    QTest::newRow("key byte as the second byte of a three-byte character")
+        << u"%\u0632%"_qs << QByteArray("\xE0\xB2\xB2") << false;
+    QTest::newRow("truncated character at the end") << u"%\u0632\uFFFD%"_qs << QByteArray("\xD8\xB2\xD8") << true;
+}
+
+void TestTextMatcher::keySearch() {
+    QFETCH(QString, pattern);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, matches);
+    const TextMatcher matcher(pattern);
+    const std::string_view bytes(text.constData(), size_t(text.size()));
+    QCOMPARE(matcher.matchesUtf8ByFullScan(bytes), matches);
+    QCOMPARE(matcher.matchesUtf8(bytes), matches);
+}
+
+// Every piece of each folded text, searched for in the text's bytes, and a few changed pieces:
+// the search around the key character agrees with folding the whole text.
+void TestTextMatcher::keySearchAgreesWithFullScan() {
+    const QList<QByteArray> texts = {
+        u"\u0627\u0632 \u0632\u064F\u0645\u064F\u0631\u0651\u064E\u062F\u0650\u064A\u0646 \u0648\u0643"_qs.toUtf8(),
+        u"\u0633\uFEFB\u0645 \uFDFA \uFEF3\uFEE4\uFEEA  \u0640\u0643"_qs.toUtf8(),
+        u"\u0645\u06CC\u200C \t\r\n \u0634\u0648\u062F \u0661\u06F23 \u212AK A\U00010428B"_qs.toUtf8(),
+        QByteArray("\xE2\xD8\xB2\x80\xD9\x85 ab\xC3 \x80\x80\xD9\x85\xE0\xB2\xB2\xD8\xB2\xD8"),
+    };
+    for (const QByteArray& text : texts) {
+        const std::string_view bytes(text.constData(), size_t(text.size()));
+        const QString folded = foldForSearch(QString::fromUtf8(text));
+        const bool valid = QString::fromUtf8(text).toUtf8() == text;
+        for (qsizetype from = 0; from < folded.size(); ++from) {
+            for (qsizetype length = 1; length <= 6 && from + length <= folded.size(); ++length) {
+                QString piece = folded.mid(from, length);
+                for (int change = 0; change < 2; ++change) {
+                    if (change == 1)
+                        piece[length - 1] = QChar(char16_t(piece.at(length - 1).unicode() ^ 1));
+                    const TextMatcher matcher(u'%' + piece + u'%');
+                    const bool full = matcher.matchesUtf8ByFullScan(bytes);
+                    QVERIFY2(matcher.matchesUtf8(bytes) == full,
+                             qPrintable(u"piece "_qs + piece + u" of text "_qs + QString::fromUtf8(text)));
+                    // A piece that splits a surrogate pair is not a piece of the text.
+                    if (change == 0 && valid && foldForSearch(piece) == piece)
+                        QVERIFY2(full, qPrintable(piece));
+                }
+            }
+        }
+    }
 }
 
 static QVector<ColumnInfo> questionColumns() {

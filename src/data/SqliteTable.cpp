@@ -88,7 +88,9 @@ std::vector<RowKey> SqliteTable::selectKeys(const FilterExpression* filter) {
         return keys;
     }
     // The matcher is bound to this one query; the function is removed again before returning.
-    const int rc = sqlite3_create_function_v2(db_->handle(), "maaref_contains", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+    // It takes the texts as UTF-8, the file's own encoding, so SQLite hands them over unconverted.
+    const int rc = sqlite3_create_function_v2(db_->handle(), "maaref_contains", 1,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                               const_cast<TextMatcher*>(&filter->matcher()), containsFunction,
                                               nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)

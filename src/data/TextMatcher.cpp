@@ -1,7 +1,10 @@
 #include "TextMatcher.h"
 
 #include <QChar>
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -195,6 +198,179 @@ std::vector<char16_t> foldToVector(QStringView text) {
     return out;
 }
 
+// ---- finding a needle by the bytes of one of its characters
+
+// Where in a text the character holding a unit is found by a byte search: an ASCII character by
+// itself, a two-byte one by its last byte (its first, 0xD8-0xDB, is in nearly every Persian
+// letter), a longer one by its first byte.
+unsigned char keyByteOf(char32_t c) {
+    if (c < 0x80)
+        return static_cast<unsigned char>(c);
+    if (c < 0x800)
+        return static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return static_cast<unsigned char>(0xE0 | (c >> 12));
+}
+
+// A rough share of a character among all the characters of Persian prose (letter counts of
+// ordinary text). It only ranks the needle's units by how often their key bytes turn up.
+double typicalShare(char32_t c) {
+    switch (c) {
+        case u' ': return 0.17;
+        case 0x0627: return 0.10;   // alef
+        case 0x06CC: return 0.08;   // yeh
+        case 0x0647: case 0x0631: case 0x062F: case 0x0646: return 0.055;  // heh, reh, dal, noon
+        case 0x0648: case 0x0645: return 0.05;  // waw, meem
+        case 0x062A: case 0x0628: return 0.04;  // teh, beh
+        case 0x0633: case 0x06A9: case 0x0644: case 0x0634: return 0.025;  // seen, keheh, lam, sheen
+        case 0x0632: case 0x0639: case 0x06AF: return 0.014;  // zain, ain, gaf
+        case 0x0641: case 0x062E: case 0x0642: case 0x062C: case 0x062D: return 0.009;
+        case 0x200C: case u'\n': case u'\r': return 0.01;  // zero-width non-joiner, line breaks
+        case 0x067E: case 0x0622: case 0x0686: case 0x0635: case 0x064A: case 0x0643: return 0.006;
+        case 0x0637: case 0x060C: case 0x0630: case 0x0636: case 0x063A: return 0.003;
+        default: break;
+    }
+    if (c >= 0x0600 && c <= 0x06FF)
+        return 0.0005;  // the rarer letters, marks, Arabic-Indic digits
+    if (c < 0x80)
+        return 0.002;   // Latin letters, digits, punctuation
+    if (c < 0x800 || (c >= 0x2000 && c <= 0x206F))
+        return 0.0002;  // other scripts and symbols, general punctuation
+    return 1e-6;
+}
+
+// For each folded unit, the key bytes of every character that folds to it (alone or as part of
+// an expansion), and for each byte how often it turns up per character of text.
+struct KeyIndex {
+    std::vector<std::uint32_t> offsets;  // keys of unit u: keys[offsets[u]] .. keys[offsets[u + 1]]
+    std::vector<unsigned char> keys;
+    std::array<double, 256> rate{};
+
+    KeyIndex() {
+        const FoldTable& table = foldTable();
+        std::vector<std::pair<char16_t, unsigned char>> pairs;
+        pairs.reserve(0x11000);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;  // read as U+FFFD, never itself
+            const unsigned char key = keyByteOf(c);
+            rate[key] += typicalShare(c);
+            const char16_t f = table.map[c];
+            if (f == kDelete)
+                continue;
+            if (f == kExpand) {
+                for (const char16_t part : table.expansions.at(char16_t(c)))
+                    pairs.emplace_back(part, key);
+            } else {
+                pairs.emplace_back(f, key);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        offsets.assign(0x10001, 0);
+        for (const auto& [unit, key] : pairs) {
+            ++offsets[size_t(unit) + 1];
+            keys.push_back(key);
+        }
+        for (size_t u = 0; u < 0x10000; ++u)
+            offsets[u + 1] += offsets[u];
+    }
+};
+
+const KeyIndex& keyIndex() {
+    static const KeyIndex index;
+    return index;
+}
+
+// One step of the decoder exactly as the full scan takes it: U+FFFD for anything invalid and
+// for an encoded surrogate. ASCII and the two-byte characters (Arabic script) take the short way.
+inline char32_t nextChar(const unsigned char*& p, const unsigned char* end) {
+    const unsigned lead = *p;
+    if (lead < 0x80) {
+        ++p;
+        return lead;
+    }
+    if (lead >= 0xC2 && lead < 0xE0 && p + 1 < end && (p[1] & 0xC0) == 0x80) {
+        const char32_t c = ((lead & 0x1F) << 6) | (p[1] & 0x3F);
+        p += 2;
+        return c;
+    }
+    const char32_t c = decodeUtf8(p, end);
+    return c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c;
+}
+
+// The character ending at `p` as the forward decoder reads it, moving `p` to its start. Every
+// byte that is not a continuation byte starts a step of that decoder; false when the bytes
+// before `p` do not show where the step starts (stray continuation bytes), or at the text's start.
+bool previousChar(const unsigned char* begin, const unsigned char*& p, const unsigned char* end, char32_t& c) {
+    const unsigned char* start = p;
+    for (int n = 0; n < 4; ++n) {
+        if (start == begin)
+            return false;
+        --start;
+        if ((*start & 0xC0) != 0x80) {
+            const unsigned char* q = start;
+            c = nextChar(q, end);
+            if (q != p)
+                return false;
+            p = start;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The folded units of one character before white-space runs are collapsed: none, one, a
+// surrogate pair for a character outside the BMP, or the parts of an expansion.
+size_t rawUnits(const FoldTable& table, char32_t c, char16_t (&local)[2], const char16_t*& units) {
+    if (c >= 0x10000) {
+        const char32_t f = QChar::toCaseFolded(c);
+        local[0] = QChar::highSurrogate(f);
+        local[1] = QChar::lowSurrogate(f);
+        units = local;
+        return 2;
+    }
+    const char16_t f = table.map[c];
+    if (f == kDelete)
+        return 0;
+    if (f == kExpand) {
+        const std::u16string& parts = table.expansions.at(char16_t(c));
+        units = parts.data();
+        return parts.size();
+    }
+    local[0] = f;
+    units = local;
+    return 1;
+}
+
+// Compares folded units, one at a time, with `need`, collapsing white-space runs as the fold
+// does. Runs are symmetric, so the same works backwards with `need` reversed. The unit next to
+// the first one compared is the needle's key unit, never a blank.
+class UnitComparer {
+public:
+    UnitComparer(const char16_t* need, size_t count, ptrdiff_t step) : need_(need), left_(count), step_(step) {}
+    enum Result { More, Equal, Different };
+    Result take(char16_t u) {
+        if (u == u' ') {
+            if (lastWasSpace_)
+                return More;
+            lastWasSpace_ = true;
+        } else {
+            lastWasSpace_ = false;
+        }
+        if (u != *need_)
+            return Different;
+        need_ += step_;
+        return --left_ == 0 ? Equal : More;
+    }
+    bool done() const { return left_ == 0; }
+
+private:
+    const char16_t* need_;
+    size_t left_;
+    ptrdiff_t step_;
+    bool lastWasSpace_ = false;
+};
+
 }  // namespace
 
 QString foldForSearch(QStringView text) {
@@ -219,6 +395,34 @@ TextMatcher::TextMatcher(QStringView likePattern) {
         if (needle_[i] == needle_[k])
             ++k;
         failure_[i + 1] = int(k);
+    }
+    chooseKey();
+}
+
+// Picks the needle's unit whose key bytes are expected least often in Persian text: every
+// occurrence of one of them costs a look at the folded text around it.
+void TextMatcher::chooseKey() {
+    if (anchorStart_ || anchorEnd_ || needle_.empty())
+        return;
+    const KeyIndex& index = keyIndex();
+    // A byte search costs about as much per character of text as a 1/300 chance of a closer look.
+    constexpr double kSearchCost = 1.0 / 300;
+    double best = 0;
+    for (size_t j = 0; j < needle_.size(); ++j) {
+        const char16_t u = needle_[j];
+        if (u == u' ' || u == 0xFFFD || QChar::isSurrogate(u))
+            continue;  // a blank has many forms, and U+FFFD stands for any invalid byte
+        double cost = 0;
+        for (std::uint32_t k = index.offsets[u]; k < index.offsets[size_t(u) + 1]; ++k)
+            cost += kSearchCost + index.rate[index.keys[k]];
+        if (keyIndex_ < 0 || cost < best) {
+            best = cost;
+            keyIndex_ = int(j);
+        }
+    }
+    if (keyIndex_ >= 0) {
+        const char16_t u = needle_[size_t(keyIndex_)];
+        keys_.assign(index.keys.begin() + index.offsets[u], index.keys.begin() + index.offsets[size_t(u) + 1]);
     }
 }
 
@@ -333,7 +537,107 @@ bool TextMatcher::containsUtf8(std::string_view utf8) const {
     return false;
 }
 
+// Every character that folds to the key unit holds one of the key bytes at a known place, so a
+// byte search (memchr) finds every place where a match can hold the key unit; each is checked by
+// folding forwards and backwards from there. Where the bytes before a place are too broken to
+// read backwards, or the checks have read too much, the whole text is folded instead.
+bool TextMatcher::containsUtf8AroundKey(std::string_view utf8) const {
+    const FoldTable& table = foldTable();
+    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = begin + utf8.size();
+    const size_t j = size_t(keyIndex_);
+    const char16_t key = needle_[j];
+    const char16_t* const needle = needle_.data();
+    const size_t after = needle_.size() - j - 1;
+    // Characters read around the places found. Past this budget (a needle that nearly matches
+    // again and again) the whole text is folded once instead, which takes linear time.
+    size_t read = 0;
+    const size_t budget = utf8.size() / 4 + 256;
+
+    // 1: the needle holds the key unit at `part` of the character's units, and around it;
+    // 0: it does not; -1: the text cannot be read backwards from `start`.
+    const auto matchesAround = [&](const unsigned char* start, const unsigned char* stop, const char16_t* units,
+                                   size_t count, size_t part) -> int {
+        if (after > 0) {
+            UnitComparer forward(needle + j + 1, after, 1);
+            UnitComparer::Result r = UnitComparer::More;
+            for (size_t i = part + 1; i < count && r == UnitComparer::More; ++i)
+                r = forward.take(units[i]);
+            for (const unsigned char* p = stop; p < end && r == UnitComparer::More; ++read) {
+                char16_t local[2];
+                const char16_t* next = nullptr;
+                const size_t n = rawUnits(table, nextChar(p, end), local, next);
+                for (size_t i = 0; i < n && r == UnitComparer::More; ++i)
+                    r = forward.take(next[i]);
+            }
+            if (r != UnitComparer::Equal)
+                return 0;
+        }
+        if (j > 0) {
+            UnitComparer backward(needle + j - 1, j, -1);
+            UnitComparer::Result r = UnitComparer::More;
+            for (size_t i = part; i > 0 && r == UnitComparer::More; --i)
+                r = backward.take(units[i - 1]);
+            for (const unsigned char* p = start; r == UnitComparer::More; ++read) {
+                if (p == begin)
+                    return 0;
+                char32_t c;
+                if (!previousChar(begin, p, end, c))
+                    return -1;
+                char16_t local[2];
+                const char16_t* previous = nullptr;
+                const size_t n = rawUnits(table, c, local, previous);
+                for (size_t i = n; i > 0 && r == UnitComparer::More; --i)
+                    r = backward.take(previous[i - 1]);
+            }
+            if (r != UnitComparer::Equal)
+                return 0;
+        }
+        return 1;
+    };
+
+    for (const unsigned char byte : keys_) {
+        for (const unsigned char* hit = begin;
+             (hit = static_cast<const unsigned char*>(std::memchr(hit, byte, size_t(end - hit)))) != nullptr;
+             ++hit) {
+            // The character holding the key byte; it starts a step of the decoder, which no
+            // continuation byte does.
+            const unsigned char* start = hit;
+            if ((byte & 0xC0) == 0x80) {
+                if (hit == begin || (hit[-1] & 0xC0) == 0x80)
+                    continue;
+                start = hit - 1;
+            }
+            const unsigned char* stop = start;
+            const char32_t c = nextChar(stop, end);
+            if (c >= 0x10000)
+                continue;
+            const char16_t f = table.map[c];
+            int found = 0;
+            if (f == key) {
+                found = matchesAround(start, stop, &f, 1, 0);
+            } else if (f == kExpand) {
+                const std::u16string& parts = table.expansions.at(char16_t(c));
+                for (size_t part = 0; part < parts.size() && found == 0; ++part)
+                    if (parts[part] == key)
+                        found = matchesAround(start, stop, parts.data(), parts.size(), part);
+            }
+            if (found > 0)
+                return true;
+            if (found < 0 || read > budget)
+                return containsUtf8(utf8);
+        }
+    }
+    return false;
+}
+
 bool TextMatcher::matchesUtf8(std::string_view utf8) const {
+    if (!anchorStart_ && !anchorEnd_ && !needle_.empty() && keyIndex_ >= 0)
+        return containsUtf8AroundKey(utf8);
+    return matchesUtf8ByFullScan(utf8);
+}
+
+bool TextMatcher::matchesUtf8ByFullScan(std::string_view utf8) const {
     if (!anchorStart_ && !anchorEnd_)
         return needle_.empty() || containsUtf8(utf8);
     return runMatch(needle_, failure_, anchorStart_, anchorEnd_,

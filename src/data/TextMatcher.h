@@ -23,15 +23,28 @@ public:
 
     bool matches(QStringView text) const;
     // The same match on UTF-8 bytes, as SQLite hands them over; invalid bytes count as U+FFFD.
+    // A "contains" pattern looks for the bytes of one of its characters first (see keys_) and
+    // folds only around what it finds.
     bool matchesUtf8(std::string_view utf8) const;
+    // The same answer, found by folding every character of the text.
+    bool matchesUtf8ByFullScan(std::string_view utf8) const;
 
 private:
     bool containsUtf8(std::string_view utf8) const;
+    // Contains, by folding only around the occurrences of the needle's key character.
+    bool containsUtf8AroundKey(std::string_view utf8) const;
+    void chooseKey();
 
     std::vector<char16_t> needle_;  // folded
     std::vector<int> failure_;      // KMP failure table of needle_
     bool anchorStart_ = false;
     bool anchorEnd_ = false;
+    // The needle's unit at keyIndex_ is found through these bytes: every character folding to
+    // it holds one of them (ASCII: itself; two-byte: its last byte; longer: its first byte).
+    // keyIndex_ < 0: no unit fits (only blanks, U+FFFD or surrogate halves); every
+    // character is folded.
+    int keyIndex_ = -1;
+    std::vector<unsigned char> keys_;
 };
 
 }  // namespace maaref
