@@ -43,6 +43,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     // Qt fonts carry no character set: the window's font is the Arabic one, and the controls without
     // a font of their own share it.
     ControlFont(*this).setCharset(ARABIC_CHARSET);
+    // The description gives font heights in pixels; each font that names one takes it exactly.
+    applyFontHeights(*this);
+    // uic sizes the window but drops its stored place, which holds until the window is first
+    // shown and centred.
+    move(229, -12);
 
     // The non-visual components follow, in the same order.
     ADOConnection1 = new TADOConnection(this);

@@ -524,7 +524,7 @@ void TestDBGrid::layout() {
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), u"\u0639\u0646\u0648\u0627\u0646"_qs);
     const QFont titleFont = model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
     QCOMPARE(titleFont.family(), u"Tahoma"_qs);
-    QCOMPARE(titleFont.pointSize(), 8);
+    QCOMPARE(titleFont.pixelSize(), 11);
     // Mirrored right to left: the indicator column at the right edge, the scroll bar at the left.
     const int viewportX = v.grid->viewport()->geometry().center().x();
     const bool rtl = direction == Qt::RightToLeft;

@@ -10,6 +10,7 @@ namespace maaref {
 namespace {
 
 constexpr char kCharsetProperty[] = "fontCharset";
+constexpr char kHeightProperty[] = "fontHeight";
 
 // Text boxes draw their text in the palette's text colour, other controls in the window-text one.
 QPalette::ColorRole textRole(const QWidget& control) {
@@ -35,6 +36,12 @@ int ControlFont::height() const {
     if (font.pixelSize() > 0)
         return -font.pixelSize();
     return fontHeightFromSize(qRound(font.pointSizeF()), screenPixelsPerInch());
+}
+
+void ControlFont::setHeight(int height) {
+    QFont font = ownFont();
+    font.setPixelSize(fontPixelSize(height));
+    assign(font);
 }
 
 int ControlFont::size() const {
@@ -112,6 +119,16 @@ void ControlFont::assign(const QFont& font) {
     // The character set the control showed until now becomes its own, like the rest of the font.
     setCharset(charset());
     control_.setFont(font);
+}
+
+void applyFontHeights(QWidget& root) {
+    QList<QWidget*> controls = root.findChildren<QWidget*>();
+    controls.prepend(&root);
+    for (QWidget* control : controls) {
+        const QVariant height = control->property(kHeightProperty);
+        if (height.isValid())
+            ControlFont(*control).setHeight(height.toInt());
+    }
 }
 
 }  // namespace maaref

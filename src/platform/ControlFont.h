@@ -18,6 +18,8 @@ public:
     QString name() const;
     void setName(const QString& name);
     int height() const;
+    // A negative height is the character height in pixels without internal leading: Qt's pixel size.
+    void setHeight(int height);
     int size() const;
     void setSize(int size);
     TColor color() const;
@@ -36,5 +38,10 @@ private:
 
     QWidget& control_;
 };
+
+// Gives root and every control under it that carries the property "fontHeight" (a font height in
+// pixels, as descriptions give it) a font of exactly that pixel size. A point size would follow the
+// screen's logical density, which the fixed positions and the picture do not follow.
+void applyFontHeights(QWidget& root);
 
 }  // namespace maaref

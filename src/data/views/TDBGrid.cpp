@@ -42,7 +42,9 @@ bool isEditing(const TADOTable* table) {
 }  // namespace
 
 TDBGrid::TDBGrid(QWidget* parent)
-    : QTableView(parent), model_(new TitleListModel(this)), titleFont_(QStringLiteral("Tahoma"), 8) {
+    : QTableView(parent), model_(new TitleListModel(this)), titleFont_(QStringLiteral("Tahoma")) {
+    // The column title's font is 11 pixels high, whatever the screen's density.
+    titleFont_.setPixelSize(11);
     model_->setTitle(kTitle, titleFont_);
     setVerticalHeader(new IndicatorHeader(this));
     setModel(model_);
