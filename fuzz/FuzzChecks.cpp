@@ -7,6 +7,8 @@
 
 #include <QVariant>
 #include <optional>
+#include <utility>
+#include <string>
 
 namespace maaref::fuzz {
 namespace {
@@ -71,6 +73,36 @@ const QVector<ColumnInfo>& questionColumns() {
     return columns;
 }
 
+// Names and the word like compare as SQLite compares names: ASCII letters without regard to case,
+// every other character exactly.
+bool sameName(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// The field name and the word after it as the text spells them.
+std::pair<QString, QString> spelledNameAndKeyword(const QString& text, const QString& name) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    const QString spelledName = text.mid(i, name.size());
+    i += name.size();
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    return {spelledName, text.mid(i, 4)};
+}
+
 std::optional<FilterExpression> parsed(const QString& expression, QString* refusal) {
     try {
         return FilterExpression::parse(expression, questionColumns());
@@ -90,10 +122,18 @@ QString checkFilterExpression(std::string_view input) {
         if (!filter) {
             if (refusal.isEmpty())
                 return QStringLiteral("refused without saying why: %1").arg(shown(text));
+            // The message quotes the text shortened: never cut between the halves of a pair.
+            if (asStored(text) == text && asStored(refusal) != refusal)
+                return QStringLiteral("refusing %1 says %2, with a lone surrogate").arg(shown(text), shown(refusal));
             continue;
         }
         if (filter->column() < 0 || filter->column() >= questionColumns().size())
             return QStringLiteral("column %1 out of range for %2").arg(filter->column()).arg(shown(text));
+        const QString& name = questionColumns().at(filter->column()).name;
+        const auto [spelledName, keyword] = spelledNameAndKeyword(text, name);
+        if (!sameName(spelledName, name) || !sameName(keyword, QStringLiteral("like")))
+            return QStringLiteral("%1 is read as field %2, though it spells %3 and %4")
+                .arg(shown(text), name, shown(spelledName), shown(keyword));
         QString quoted = filter->pattern();
         quoted.replace(u'\'', QStringLiteral("''"));
         const QString again =
@@ -133,6 +173,11 @@ QString checkTextMatcher(std::string_view input) {
         const bool viaUtf16 = matcher.matches(text);
         matcher.matches(utf16Units(textBytes));
         const bool viaUtf8 = matcher.matchesUtf8(textBytes);
+        // Whatever the bytes: searching around the needle's key character finds what folding
+        // the whole text finds.
+        if (viaUtf8 != matcher.matchesUtf8ByFullScan(textBytes))
+            return QStringLiteral("pattern %1 on the bytes of %2: the key search says %3, the full scan %4")
+                .arg(shown(pattern), shown(text), QVariant(viaUtf8).toString(), QVariant(!viaUtf8).toString());
         if (validUtf8 && viaUtf16 != viaUtf8)
             return QStringLiteral("pattern %1 on %2: UTF-16 says %3, UTF-8 says %4")
                 .arg(shown(pattern), shown(text), QVariant(viaUtf16).toString(),
@@ -148,6 +193,11 @@ QString checkTextMatcher(std::string_view input) {
         if (!matchesUtf8(contains, around))
             return QStringLiteral("%1 is not found in the UTF-8 of %2").arg(shown(x), shown(around));
     }
+    // The pattern's own bytes inside the text's, invalid ones too.
+    const std::string bytes = std::string(textBytes) + std::string(patternBytes) + std::string(textBytes);
+    if (contains.matchesUtf8(bytes) != contains.matchesUtf8ByFullScan(bytes))
+        return QStringLiteral("%1 inside the bytes of %2: the key search and the full scan disagree")
+            .arg(shown(x), shown(text));
     return {};
 }
 

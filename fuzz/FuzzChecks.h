@@ -18,7 +18,8 @@ QString checkFilterExpression(std::string_view input);
 
 // Folding and matching. The input is a pattern, one byte 0xFF, then a text (no 0xFF: the
 // whole input is both). Folding is idempotent; the UTF-8 and UTF-16 matchers agree on valid
-// UTF-8; "%" + x + "%" matches every text that contains x.
+// UTF-8; the UTF-8 search around a key character agrees with folding the whole text on any
+// bytes; "%" + x + "%" matches every text that contains x.
 QString checkTextMatcher(std::string_view input);
 
 // The search box's expression builder: the first byte picks the field, the rest is the

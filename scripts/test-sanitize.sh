@@ -6,11 +6,21 @@
 # are slow under the sanitizers and test the same code as the unit tests.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-asan"
+skip='e2e|xvfb'
 bash "$root/scripts/setup-debian.sh"
-cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMAAREF_SANITIZE=ON >/dev/null
-cmake --build "$root/build-asan" -j"$(nproc)"
+# -O1 -g1: quicker to build than -O2 -g, and the reports still name every function and line.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DBUILD_TESTING=ON -DMAAREF_SANITIZE=ON >/dev/null
+# Only the test programs that run here (each is named as its test) and what they depend on.
+mapfile -t tests < <(ctest --test-dir "$build" -N -E "$skip" "$@" | sed -n 's/^ *Test *#[0-9]*: //p')
+if [ ${#tests[@]} -eq 0 ]; then
+  echo "test-sanitize: no test selected" >&2
+  exit 1
+fi
+cmake --build "$build" -j"$(nproc)" --target "${tests[@]}"
 # Full stacks for allocations (Qt has no frame pointers), so that the suppressions can name Qt's frames.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-ctest --test-dir "$root/build-asan" --output-on-failure --timeout 600 -E 'e2e|xvfb' "$@"
+ctest --test-dir "$build" --output-on-failure --timeout 600 -E "$skip" "$@"

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test.
+# Builds everything with warnings as errors and runs every test, then builds the unit tests with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs them again (scripts/test-sanitize.sh).
+#   bash scripts/test.sh [ctest arguments...]
+# The ctest arguments select among the normal tests only; the sanitizer stage always runs whole.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup-debian.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMAAREF_WERROR=ON >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
 ctest --test-dir "$root/build" --output-on-failure --timeout 300 "$@"
+bash "$root/scripts/test-sanitize.sh"

@@ -50,6 +50,23 @@ QStringList schemaOf(const QString& path) {
     return out;
 }
 
+// The bytes the file holds in `column` of the record with `rowid`, read past any conversion.
+QByteArray bytesOf(const QString& path, const char* column, qint64 rowid) {
+    sqlite3* db = nullptr;
+    QByteArray out;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray sql = QByteArray("SELECT CAST(") + column + " AS BLOB) FROM Table1 WHERE rowid = ?1";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, rowid);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            out = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 // The journal left behind shows that a process died inside a write.
 bool hotJournal(const QString& path) {
     return QFileInfo(path + QStringLiteral("-journal")).size() > 0;
@@ -507,6 +524,10 @@ void TestFaults::hostileText_data() {
     QTest::newRow("surrogates in the wrong order")
         << (u"x"_qs + QChar(0xDC00) + QChar(0xD800) + u"y"_qs) << u"x\uFFFD\uFFFDy"_qs;
     same("surrogate pair", u"x\U0001F600y"_qs);
+    // SQLite takes these first in UTF-16 for byte-order marks.
+    same("byte-order mark first", u"\uFEFF\u0633\u0637\u0631"_qs);
+    same("swapped byte-order mark first", u"\uFFFE\u0633\u0637\u0631"_qs);
+    same("noncharacter", u"\u0633\uFFFF"_qs);
 }
 
 void TestFaults::hostileText() {
@@ -552,10 +573,10 @@ void TestFaults::hostileText() {
     OtherProgram other(folder.path());
     QCOMPARE(other.integrity(), u"ok"_qs);
     QCOMPARE(schemaOf(folder.path()), schema);
-    const QVariantList answers = other.column(u"pasokh"_qs);
-    QCOMPARE(answers.size(), 4);
-    QVERIFY(answers.at(1).toString() == stored);
-    QVERIFY(other.column(u"kholase"_qs).at(3).toString() == stored);
+    QCOMPARE(other.column(u"pasokh"_qs).size(), 4);
+    // In the file as UTF-8, character for character.
+    QVERIFY(bytesOf(folder.path(), "pasokh", 2) == stored.toUtf8());
+    QVERIFY(bytesOf(folder.path(), "kholase", 4) == stored.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestFaults)

@@ -106,6 +106,8 @@ private slots:
     void largeTableListedInParts_data();
     void largeTableListedInParts();
     void newRowWhileListingIsNotCountedTwice();
+    void foreignValuesSurviveAnEdit_data();
+    void foreignValuesSurviveAnEdit();
 };
 
 void TestStore::opensOnFirstRecord() {
@@ -500,6 +502,59 @@ void TestStore::newRowWhileListingIsNotCountedTwice() {
     QCOMPARE(s.title(), u"t1000"_qs);
     s.table.setRecNo(1);
     QCOMPARE(s.title(), u"new"_qs);
+}
+
+void TestStore::foreignValuesSurviveAnEdit_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("refusedToday");
+    // Values another program may have written into a text field, as SQL. Bytes that are not
+    // UTF-8 make the post wrongly refused for now: they read back as U+FFFD, so the record seems
+    // changed by another program and can be neither edited nor deleted.
+    QTest::newRow("bytes that are not UTF-8") << u"CAST(x'61C3' AS TEXT)"_qs << true;
+    QTest::newRow("a lone continuation byte") << u"CAST(x'80' AS TEXT)"_qs << true;
+    QTest::newRow("a surrogate encoded alone") << u"CAST(x'EDA080' AS TEXT)"_qs << true;
+    QTest::newRow("an overlong encoding") << u"CAST(x'C0AF' AS TEXT)"_qs << true;
+    QTest::newRow("a byte-order mark first") << u"CAST(x'EFBBBF61' AS TEXT)"_qs << false;
+    QTest::newRow("a noncharacter first") << u"CAST(x'EFBFBE61' AS TEXT)"_qs << false;
+    QTest::newRow("nul inside") << u"CAST(x'610062' AS TEXT)"_qs << false;
+    QTest::newRow("bytes") << u"x'00FF'"_qs << false;
+    QTest::newRow("a whole number") << u"42"_qs << false;
+    QTest::newRow("a fraction") << u"0.1"_qs << false;
+}
+
+// Another program's value in one field of a record: an edit of another field saves, and leaves
+// that value as it was, byte for byte.
+void TestStore::foreignValuesSurviveAnEdit() {
+    QFETCH(QString, value);
+    QFETCH(bool, refusedToday);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(3));
+    OtherProgram other(folder.path());
+    other.exec(u"UPDATE Table1 SET porsesh = %1 WHERE ID = 2"_qs.arg(value));
+    const auto stored = [&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(folder.path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT typeof(porsesh) || ' ' || hex(porsesh) FROM Table1 WHERE ID = 2", -1, &stmt,
+                           nullptr);
+        QString out;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return out;
+    };
+    const QString before = stored();
+    Store s;
+    s.table.Next();
+    s.type("pasokh", u"mine"_qs);
+    const QString error = errorOf([&] { s.table.Next(); });
+    if (refusedToday)
+        QEXPECT_FAIL("", "the original values are matched as text, after invalid bytes became U+FFFD", Abort);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(s.table.recNo(), 2);
+    QCOMPARE(other.column(u"pasokh"_qs).at(1).toString(), u"mine"_qs);
+    QCOMPARE(stored(), before);
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -5,10 +5,26 @@
 namespace maaref {
 namespace {
 
-// Keeps messages readable when the expression holds a very long search text.
+// Keeps messages readable when the expression holds a very long search text; never cuts a
+// character outside the BMP in half.
 QString shortened(const QString& text) {
     constexpr qsizetype kMax = 80;
-    return text.size() <= kMax ? text : text.left(kMax) + QStringLiteral("…");
+    if (text.size() <= kMax)
+        return text;
+    const qsizetype cut = text.at(kMax - 1).isHighSurrogate() && text.at(kMax).isLowSurrogate() ? kMax - 1 : kMax;
+    return text.left(cut) + QStringLiteral("…");
+}
+
+// Names and the word like compare as SQLite compares names: ASCII letters without regard to case,
+// every other character exactly (so a Kelvin sign is not a k, nor a long s an s).
+bool sameName(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (lower(a.at(i).unicode()) != lower(b.at(i).unicode()))
+            return false;
+    return true;
 }
 
 [[noreturn]] void refuse(const QString& expression, const QString& why) {
@@ -42,7 +58,7 @@ FilterExpression FilterExpression::parse(const QString& text, const QVector<Colu
 
     int column = -1;
     for (int c = 0; c < columns.size(); ++c)
-        if (columns.at(c).name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+        if (sameName(columns.at(c).name, fieldName)) {
             column = c;
             break;
         }
@@ -51,7 +67,7 @@ FilterExpression FilterExpression::parse(const QString& text, const QVector<Colu
 
     const qsizetype beforeKeyword = i;
     skipSpace();
-    if (i == beforeKeyword || text.mid(i, 4).compare(QLatin1String("like"), Qt::CaseInsensitive) != 0 ||
+    if (i == beforeKeyword || !sameName(QStringView(text).mid(i, 4), u"like") ||
         (i + 4 < n && isIdentifierPart(text.at(i + 4))))
         refuse(text, QStringLiteral("expected the word like after the field name"));
     i += 4;

@@ -10,7 +10,8 @@ namespace maaref {
 
 class FilterExpression {
 public:
-    // Parses `text` against the table's columns (field names match without regard to case).
+    // Parses `text` against the table's columns (field names match as SQLite matches them: ASCII
+    // letters without regard to case, every other character exactly).
     // Throws EOleException with a clear message when the text is not of that form.
     static FilterExpression parse(const QString& text, const QVector<ColumnInfo>& columns);
 

@@ -3,6 +3,7 @@
 #include "Exception.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,8 +39,8 @@ QString describe(int code, sqlite3* db) {
     return QString::fromUtf8(sqlite3_errstr(code));
 }
 
-// SQLite's UTF-16 conversion pairs a lone surrogate with the next character and so loses that
-// character; storing U+FFFD in its place keeps the rest of the text intact.
+// A lone surrogate has no UTF-8 form: U+FFFD is stored in its place, and the rest of the text
+// stays intact.
 QString withoutLoneSurrogates(QString text) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -130,8 +131,12 @@ void SqliteStatement::bind(int index, const QVariant& value) {
                 break;
             }
             default: {
-                const QString text = withoutLoneSurrogates(value.toString());
-                rc = sqlite3_bind_text16(stmt_, index, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+                // As UTF-8, the file's own encoding: SQLite's UTF-16 input would take a leading
+                // U+FEFF for a byte-order mark and drop it, and a leading U+FFFE for a swapped one
+                // and turn every character of the text around.
+                const QByteArray text = withoutLoneSurrogates(value.toString()).toUtf8();
+                rc = sqlite3_bind_text64(stmt_, index, text.constData(), sqlite3_uint64(text.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
                 break;
             }
         }
@@ -163,9 +168,15 @@ QVariant SqliteStatement::column(int index) const {
             return QVariant(QByteArray(data, sqlite3_column_bytes(stmt_, index)));
         }
         default: {
-            const auto* data = static_cast<const QChar*>(sqlite3_column_text16(stmt_, index));
-            const int bytes = sqlite3_column_bytes16(stmt_, index);
-            return QVariant(data ? QString(data, bytes / 2) : QString::fromLatin1(""));
+            // As UTF-8 too: SQLite's conversion to UTF-16 would read U+FFFE and U+FFFF as U+FFFD.
+            // A U+FEFF at the start is part of the text, not a byte-order mark to drop.
+            const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+            const int bytes = sqlite3_column_bytes(stmt_, index);
+            if (!data || bytes <= 0)
+                return QVariant(QString::fromLatin1(""));
+            QStringDecoder utf8(QStringDecoder::Utf8,
+                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+            return QVariant(QString(utf8(QByteArrayView(data, bytes))));
         }
     }
 }
