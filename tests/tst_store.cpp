@@ -506,27 +506,24 @@ void TestStore::newRowWhileListingIsNotCountedTwice() {
 
 void TestStore::foreignValuesSurviveAnEdit_data() {
     QTest::addColumn<QString>("value");
-    QTest::addColumn<bool>("refusedToday");
     // Values another program may have written into a text field, as SQL. Bytes that are not
-    // UTF-8 make the post wrongly refused for now: they read back as U+FFFD, so the record seems
-    // changed by another program and can be neither edited nor deleted.
-    QTest::newRow("bytes that are not UTF-8") << u"CAST(x'61C3' AS TEXT)"_qs << true;
-    QTest::newRow("a lone continuation byte") << u"CAST(x'80' AS TEXT)"_qs << true;
-    QTest::newRow("a surrogate encoded alone") << u"CAST(x'EDA080' AS TEXT)"_qs << true;
-    QTest::newRow("an overlong encoding") << u"CAST(x'C0AF' AS TEXT)"_qs << true;
-    QTest::newRow("a byte-order mark first") << u"CAST(x'EFBBBF61' AS TEXT)"_qs << false;
-    QTest::newRow("a noncharacter first") << u"CAST(x'EFBFBE61' AS TEXT)"_qs << false;
-    QTest::newRow("nul inside") << u"CAST(x'610062' AS TEXT)"_qs << false;
-    QTest::newRow("bytes") << u"x'00FF'"_qs << false;
-    QTest::newRow("a whole number") << u"42"_qs << false;
-    QTest::newRow("a fraction") << u"0.1"_qs << false;
+    // UTF-8 read back as U+FFFD; the record must not seem changed by another program for it.
+    QTest::newRow("bytes that are not UTF-8") << u"CAST(x'61C3' AS TEXT)"_qs;
+    QTest::newRow("a lone continuation byte") << u"CAST(x'80' AS TEXT)"_qs;
+    QTest::newRow("a surrogate encoded alone") << u"CAST(x'EDA080' AS TEXT)"_qs;
+    QTest::newRow("an overlong encoding") << u"CAST(x'C0AF' AS TEXT)"_qs;
+    QTest::newRow("a byte-order mark first") << u"CAST(x'EFBBBF61' AS TEXT)"_qs;
+    QTest::newRow("a noncharacter first") << u"CAST(x'EFBFBE61' AS TEXT)"_qs;
+    QTest::newRow("nul inside") << u"CAST(x'610062' AS TEXT)"_qs;
+    QTest::newRow("bytes") << u"x'00FF'"_qs;
+    QTest::newRow("a whole number") << u"42"_qs;
+    QTest::newRow("a fraction") << u"0.1"_qs;
 }
 
 // Another program's value in one field of a record: an edit of another field saves, and leaves
 // that value as it was, byte for byte.
 void TestStore::foreignValuesSurviveAnEdit() {
     QFETCH(QString, value);
-    QFETCH(bool, refusedToday);
     fixture::Folder folder;
     fixture::writeDatabase(folder.path(), fixture::rows(3));
     OtherProgram other(folder.path());
@@ -549,8 +546,6 @@ void TestStore::foreignValuesSurviveAnEdit() {
     s.table.Next();
     s.type("pasokh", u"mine"_qs);
     const QString error = errorOf([&] { s.table.Next(); });
-    if (refusedToday)
-        QEXPECT_FAIL("", "the original values are matched as text, after invalid bytes became U+FFFD", Abort);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(s.table.recNo(), 2);
     QCOMPARE(other.column(u"pasokh"_qs).at(1).toString(), u"mine"_qs);

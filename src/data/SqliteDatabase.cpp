@@ -171,14 +171,16 @@ QVariant SqliteStatement::column(int index) const {
             // As UTF-8 too: SQLite's conversion to UTF-16 would read U+FFFE and U+FFFF as U+FFFD.
             // A U+FEFF at the start is part of the text, not a byte-order mark to drop.
             const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-            const int bytes = sqlite3_column_bytes(stmt_, index);
-            if (!data || bytes <= 0)
-                return QVariant(QString::fromLatin1(""));
-            QStringDecoder utf8(QStringDecoder::Utf8,
-                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-            return QVariant(QString(utf8(QByteArrayView(data, bytes))));
+            return QVariant(decodeStoredText(data, sqlite3_column_bytes(stmt_, index)));
         }
     }
+}
+
+QString decodeStoredText(const char* data, int bytes) {
+    if (!data || bytes <= 0)
+        return QString::fromLatin1("");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return QString(utf8(QByteArrayView(data, bytes)));
 }
 
 int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }

@@ -42,8 +42,8 @@ public:
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    // Binds by 1-based index; a null QVariant binds NULL, text binds as UTF-16 with its exact
-    // length (so embedded NULs and lone surrogates survive).
+    // Binds by 1-based index; a null QVariant binds NULL, text binds as UTF-8 with its exact
+    // length (so embedded NULs survive; a lone surrogate becomes U+FFFD).
     void bind(int index, const QVariant& value);
     // Returns true while a row is ready; throws on an error.
     bool step(const QString& what);
@@ -56,6 +56,10 @@ private:
     const SqliteDatabase& db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
+
+// A text field's stored bytes as this program reads them: UTF-8, a byte sequence that is not
+// UTF-8 read as U+FFFD, a U+FEFF at the start kept as part of the text.
+QString decodeStoredText(const char* data, int bytes);
 
 // Quotes an identifier taken from the file's own schema for use in SQL text.
 QString quoteIdentifier(const QString& name);

@@ -37,6 +37,19 @@ void containsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3_result_int(context, text && matcher->matchesUtf8(std::string_view(text, size_t(bytes))) ? 1 : 0);
 }
 
+// maaref_as_read(value): a text as this program read it (bytes that are not UTF-8 become U+FFFD),
+// any other value as it is. A record is matched against the values it was read with through it, so
+// that another program's malformed text does not look like a change made since.
+void asReadFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, argv[0]);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray asRead = decodeStoredText(text, sqlite3_value_bytes(argv[0])).toUtf8();
+    sqlite3_result_text(context, asRead.constData(), int(asRead.size()), SQLITE_TRANSIENT);
+}
+
 }  // namespace
 
 SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tableName) : db_(std::move(db)) {
@@ -62,6 +75,12 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tabl
         if (!present)
             throw EOleException(QStringLiteral("%1: table %2 has no field named %3").arg(file, tableName_, field));
     }
+
+    const int rc = sqlite3_create_function_v2(db_->handle(), "maaref_as_read", 1,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                              asReadFunction, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        db_->fail(rc, QStringLiteral("cannot read the records of %1").arg(tableName_));
 
     QStringList names;
     for (const ColumnInfo& c : columns_)
@@ -143,7 +162,7 @@ RecordValues SqliteTable::fetch(RowKey key) {
 QString SqliteTable::originalMatchClause(int firstParameter) const {
     QString clause;
     for (int i = 0; i < columns_.size(); ++i)
-        clause += QStringLiteral(" AND %1 IS ?%2").arg(quoteIdentifier(columns_.at(i).name)).arg(firstParameter + i);
+        clause += QStringLiteral(" AND maaref_as_read(%1) IS ?%2").arg(quoteIdentifier(columns_.at(i).name)).arg(firstParameter + i);
     return clause;
 }
 
