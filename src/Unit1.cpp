@@ -123,8 +123,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
         try {
             ADOTable1->CheckBrowseMode();
         } catch (...) {
+            // The edit could not be saved: the window stays open with it, and the error is shown.
             event->ignore();
-            throw;
+            reportCurrentError();
+            return;
         }
     }
     event->accept();

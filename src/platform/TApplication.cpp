@@ -33,6 +33,13 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication() = default;
 
+void reportCurrentError() {
+    auto* application = qobject_cast<TApplication*>(QCoreApplication::instance());
+    if (!application)
+        throw;
+    application->handleCurrentException();
+}
+
 TApplication* TApplication::instance() { return static_cast<TApplication*>(QCoreApplication::instance()); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

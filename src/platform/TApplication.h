@@ -10,6 +10,11 @@
 
 namespace maaref {
 
+// Hands the error being handled (call from a catch block) to the application's default error
+// report and returns, so that it does not unwind through Qt's event delivery. Without a
+// TApplication there is no report to show it, so it is thrown on.
+void reportCurrentError();
+
 
 class TApplication : public QApplication {
     Q_OBJECT

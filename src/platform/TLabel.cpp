@@ -1,4 +1,5 @@
 #include "TLabel.h"
+#include "TApplication.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -85,8 +86,13 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
     }
     leftPressed_ = false;
     event->accept();
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
+    if (rect().contains(event->position().toPoint())) {
+        try {
+            emit clicked();
+        } catch (...) {
+            reportCurrentError();
+        }
+    }
 }
 
 }  // namespace maaref

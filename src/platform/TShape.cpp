@@ -1,4 +1,5 @@
 #include "TShape.h"
+#include "TApplication.h"
 
 #include <QMouseEvent>
 
@@ -16,7 +17,11 @@ void TShape::mousePressEvent(QMouseEvent* event) {
     }
     event->accept();
     // The handler may close or minimise the window; nothing of this object is used afterwards.
-    emit mouseDown(button, event->modifiers(), event->position().toPoint());
+    try {
+        emit mouseDown(button, event->modifiers(), event->position().toPoint());
+    } catch (...) {
+        reportCurrentError();
+    }
 }
 
 // Qt turns the second press of a double click into this event; it counts as a press.

@@ -1,4 +1,5 @@
 #include "TSpeedButton.h"
+#include "TApplication.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -162,8 +163,13 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
     pointerOver_ = over;
     update();
     // Settled before the handler runs: it may raise an error that ends it.
-    if (over)
-        emit clicked();
+    if (over) {
+        try {
+            emit clicked();
+        } catch (...) {
+            reportCurrentError();
+        }
+    }
 }
 
 }  // namespace maaref

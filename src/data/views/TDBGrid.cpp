@@ -5,7 +5,7 @@
 #include "TADOTable.h"
 #include "TextEditKeys.h"
 #include "TitleListModel.h"
-#include "ViewErrors.h"
+#include "TApplication.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -2,7 +2,7 @@
 
 #include "TADOTable.h"
 #include "TextEditKeys.h"
-#include "ViewErrors.h"
+#include "TApplication.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
