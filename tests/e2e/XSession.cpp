@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 
 namespace e2e {
@@ -137,6 +138,20 @@ QImage XDisplay::grab(const QRect& area) const {
     }
     XDestroyImage(x);
     return out;
+}
+
+int XDisplay::keyboardGroup() const {
+    XkbStateRec state;
+    if (!display_ || XkbGetState(xdisplay(display_), XkbUseCoreKbd, &state) != Success)
+        return -1;
+    return state.locked_group;
+}
+
+void XDisplay::setKeyboardGroup(int group) const {
+    if (!display_)
+        return;
+    XkbLockGroup(xdisplay(display_), XkbUseCoreKbd, unsigned(group));
+    XSync(xdisplay(display_), False);
 }
 
 void XDisplay::setClipboard(const QString& text) const {

@@ -34,6 +34,10 @@ public:
     // The screen's pixels in `area` (screen coordinates), as drawn now.
     QImage grab(const QRect& area) const;
 
+    // The keyboard's locked XKB group: 0 for the first layout (us), 1 for the second (ir).
+    int keyboardGroup() const;
+    void setKeyboardGroup(int group) const;
+
     void setClipboard(const QString& text) const;
     QString clipboard() const;
 

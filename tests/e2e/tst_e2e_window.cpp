@@ -102,6 +102,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(display_->clipboard(), QStringLiteral("م"), 5000);
     }
 
+    // The Persian layout is the program's own: chosen while its window is active, the user's
+    // layout given back when it loses activation and when it ends.
+    void keyboardIsPersianOnlyWhileActive() {
+        display_->setKeyboardGroup(0);
+        Reader reader(*display_, folder_->path());
+        QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
+        QTRY_COMPARE_WITH_TIMEOUT(display_->keyboardGroup(), 1, 5000);
+        reader.click({808, 24});  // the minimise hot-spot
+        QTRY_COMPARE_WITH_TIMEOUT(reader.windowState(), QStringLiteral("Iconic"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(display_->keyboardGroup(), 0, 5000);
+        display_->tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), reader.windowId()});
+        QTRY_COMPARE_WITH_TIMEOUT(display_->keyboardGroup(), 1, 5000);
+        reader.click({834, 23});  // the close hot-spot
+        QCOMPARE(reader.waitForExit(), 0);
+        QCOMPARE(display_->keyboardGroup(), 0);
+    }
+
     void withoutDatabaseTwoReportsComeBeforeTheWindow() {
         QTemporaryDir empty;
         Reader reader(*display_, empty.path());
