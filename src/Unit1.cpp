@@ -18,19 +18,6 @@ using namespace maaref;
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-// One step of the loaded pass: a failure is reported and loading goes on.
-template <typename Step>
-void finishLoading(Step step) {
-    try {
-        step();
-    } catch (...) {
-        TApplication::instance()->handleCurrentException();
-    }
-}
-
-}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     Form1 = this;
@@ -101,10 +88,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     DataSource1->setDataSet(ADOTable1);
 
     // The loaded pass: the store opens here; each failure is reported and loading goes on.
-    finishLoading([this] { ADOConnection1->loaded(); });
-    finishLoading([this] { ADOTable1->loaded(); });
+    guarded([this] { ADOConnection1->loaded(); });
+    guarded([this] { ADOTable1->loaded(); });
 
-    finishLoading([this] { FormCreate(this); });
+    guarded([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() {

@@ -281,8 +281,8 @@ const KeyIndex& keyIndex() {
     return index;
 }
 
-// One step of the decoder exactly as the full scan takes it: U+FFFD for anything invalid and
-// for an encoded surrogate. ASCII and the two-byte characters (Arabic script) take the short way.
+// One step of the UTF-8 decoder as every scan of stored bytes takes it: U+FFFD for anything
+// invalid and for an encoded surrogate. ASCII and the two-byte characters (Arabic script) take the short way.
 inline char32_t nextChar(const unsigned char*& p, const unsigned char* end) {
     const unsigned lead = *p;
     if (lead < 0x80) {
@@ -362,7 +362,6 @@ public:
         need_ += step_;
         return --left_ == 0 ? Equal : More;
     }
-    bool done() const { return left_ == 0; }
 
 private:
     const char16_t* need_;
@@ -478,9 +477,8 @@ bool TextMatcher::matches(QStringView text) const {
                     [text](auto& sink) { foldUtf16(text, sink); });
 }
 
-// The search's hot loop: decodes, folds and runs the needle's automaton in one pass over the
-// bytes SQLite hands over, with the one- and two-byte characters of Latin and Arabic script
-// taking the short way.
+// The full scan: decodes, folds and runs the needle's automaton in one pass over the bytes SQLite
+// hands over.
 bool TextMatcher::containsUtf8(std::string_view utf8) const {
     const FoldTable& table = foldTable();
     const char16_t* const needle = needle_.data();
@@ -505,34 +503,24 @@ bool TextMatcher::containsUtf8(std::string_view utf8) const {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     while (p < end) {
-        const unsigned lead = *p;
-        char32_t c;
-        if (lead < 0x80) {
-            c = lead;
-            ++p;
-        } else if (lead >= 0xC2 && lead < 0xE0 && p + 1 < end && (p[1] & 0xC0) == 0x80) {
-            c = ((lead & 0x1F) << 6) | (p[1] & 0x3F);
-            p += 2;
-        } else {
-            c = decodeUtf8(p, end);
-            if (c >= 0xD800 && c <= 0xDFFF)
-                c = 0xFFFD;
-            if (c >= 0x10000) {
-                const char32_t f = QChar::toCaseFolded(c);
-                if (feed(QChar::highSurrogate(f)) || feed(QChar::lowSurrogate(f)))
+        const char32_t c = nextChar(p, end);
+        // Most characters fold to one unit or none: straight from the table.
+        if (c < 0x10000) {
+            const char16_t f = table.map[c];
+            if (f == kDelete)
+                continue;
+            if (f != kExpand) {
+                if (feed(f))
                     return true;
                 continue;
             }
-            if (table.map[c] == kExpand) {
-                for (const char16_t part : table.expansions.at(char16_t(c)))
-                    if (feed(part))
-                        return true;
-                continue;
-            }
         }
-        const char16_t f = table.map[c];
-        if (f != kDelete && feed(f))
-            return true;
+        char16_t local[2];
+        const char16_t* units = nullptr;
+        const size_t n = rawUnits(table, c, local, units);
+        for (size_t i = 0; i < n; ++i)
+            if (feed(units[i]))
+                return true;
     }
     return false;
 }
@@ -632,7 +620,7 @@ bool TextMatcher::containsUtf8AroundKey(std::string_view utf8) const {
 }
 
 bool TextMatcher::matchesUtf8(std::string_view utf8) const {
-    if (!anchorStart_ && !anchorEnd_ && !needle_.empty() && keyIndex_ >= 0)
+    if (keyIndex_ >= 0)  // only a non-empty "contains" needle has a key
         return containsUtf8AroundKey(utf8);
     return matchesUtf8ByFullScan(utf8);
 }

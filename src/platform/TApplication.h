@@ -15,6 +15,16 @@ namespace maaref {
 // TApplication there is no report to show it, so it is thrown on.
 void reportCurrentError();
 
+// Runs a user command; what it raises goes to the error report and the event ends normally.
+template <typename Command>
+void guarded(Command command) {
+    try {
+        command();
+    } catch (...) {
+        reportCurrentError();
+    }
+}
+
 
 class TApplication : public QApplication {
     Q_OBJECT

@@ -86,13 +86,8 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
     }
     leftPressed_ = false;
     event->accept();
-    if (rect().contains(event->position().toPoint())) {
-        try {
-            emit clicked();
-        } catch (...) {
-            reportCurrentError();
-        }
-    }
+    if (rect().contains(event->position().toPoint()))
+        guarded([this] { emit clicked(); });
 }
 
 }  // namespace maaref

@@ -17,11 +17,7 @@ void TShape::mousePressEvent(QMouseEvent* event) {
     }
     event->accept();
     // The handler may close or minimise the window; nothing of this object is used afterwards.
-    try {
-        emit mouseDown(button, event->modifiers(), event->position().toPoint());
-    } catch (...) {
-        reportCurrentError();
-    }
+    guarded([&] { emit mouseDown(button, event->modifiers(), event->position().toPoint()); });
 }
 
 // Qt turns the second press of a double click into this event; it counts as a press.

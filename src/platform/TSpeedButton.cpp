@@ -163,13 +163,8 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
     pointerOver_ = over;
     update();
     // Settled before the handler runs: it may raise an error that ends it.
-    if (over) {
-        try {
-            emit clicked();
-        } catch (...) {
-            reportCurrentError();
-        }
-    }
+    if (over)
+        guarded([this] { emit clicked(); });
 }
 
 }  // namespace maaref

@@ -1,5 +1,6 @@
 // The reader's window in a real X display: where it opens, what lies over its picture, where the
 // keyboard starts, and the start without a database.
+#include "Places.h"
 #include "XSession.h"
 #include "../SqliteFixture.h"
 
@@ -109,12 +110,12 @@ private slots:
         Reader reader(*display_, folder_->path());
         QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
         QTRY_COMPARE_WITH_TIMEOUT(display_->keyboardGroup(), 1, 5000);
-        reader.click({808, 24});  // the minimise hot-spot
+        reader.click(place::minimiseSpot);
         QTRY_COMPARE_WITH_TIMEOUT(reader.windowState(), QStringLiteral("Iconic"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(display_->keyboardGroup(), 0, 5000);
         display_->tool(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), reader.windowId()});
         QTRY_COMPARE_WITH_TIMEOUT(display_->keyboardGroup(), 1, 5000);
-        reader.click({834, 23});  // the close hot-spot
+        reader.click(place::closeSpot);
         QCOMPARE(reader.waitForExit(), 0);
         QCOMPARE(display_->keyboardGroup(), 0);
     }
@@ -136,7 +137,7 @@ private slots:
         QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
         QCOMPARE(reader.windows().size(), 1);
         QVERIFY2(!QFile::exists(QDir(empty.path()).filePath(QStringLiteral("oloom.mdb"))), "a database was created");
-        reader.click({834, 23});  // the close hot-spot
+        reader.click(place::closeSpot);
         QCOMPARE(reader.waitForExit(), 0);
     }
 };

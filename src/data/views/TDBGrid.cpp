@@ -25,16 +25,6 @@ constexpr int kIndicatorWidth = 11;
 // The width a column takes when it has no field to measure.
 constexpr int kDefaultColumnWidth = 64;
 
-// Runs a user command; what it raises goes to the error report and the event ends normally.
-template <typename Command>
-void guarded(Command command) {
-    try {
-        command();
-    } catch (...) {
-        reportCurrentError();
-    }
-}
-
 bool isEditing(const TADOTable* table) {
     return table && (table->state() == DataSetState::Edit || table->state() == DataSetState::Insert);
 }
