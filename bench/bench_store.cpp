@@ -160,20 +160,20 @@ struct Store {
     }
 
     // Reads the current record's four texts, as the views do after a move.
-    qsizetype readCurrent() const {
+    qsizetype readCurrent() {
         qsizetype size = 0;
         for (const int field : fields) size += table.fieldText(field).size();
         return size;
     }
     // Reads `count` titles from `position` on, as the list does for one screen.
-    qsizetype readTitles(qint64 position, qint64 count) const {
+    qsizetype readTitles(qint64 position, qint64 count) {
         qsizetype size = 0;
         for (qint64 p = position; p < std::min(position + count, table.recordCount()); ++p)
             size += table.fieldTextAt(p, fields[0]).size();
         return size;
     }
     // Reads enough records elsewhere that the next figure pays for reading from the file.
-    void emptyCache(qint64 around) const {
+    void emptyCache(qint64 around) {
         const qint64 n = table.recordCount();
         if (n <= 2 * kCacheRecords + kGridRows)
             return;

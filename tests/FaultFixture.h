@@ -30,7 +30,7 @@ struct Store {
     }
 
     int field(const char* name) const { return table.fieldIndex(QString::fromLatin1(name)); }
-    QString text(const char* name) const { return table.fieldText(field(name)); }
+    QString text(const char* name) { return table.fieldText(field(name)); }
     void edit(const char* name, const QString& value) {
         table.Edit();
         table.setFieldText(field(name), value);

@@ -221,7 +221,7 @@ struct Views {
         return maaref::TitleListModel::Indicator(
             grid->model()->headerData(row, Qt::Vertical, maaref::TitleListModel::IndicatorRole).toInt());
     }
-    QString fieldText(const char* name) const {
+    QString fieldText(const char* name) {
         return table.fieldText(table.fieldIndex(QString::fromLatin1(name)));
     }
 };

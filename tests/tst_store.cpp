@@ -62,7 +62,7 @@ struct Store {
     }
 
     int field(const char* name) const { return table.fieldIndex(QString::fromLatin1(name)); }
-    QString title() const { return table.fieldText(field("kholase")); }
+    QString title() { return table.fieldText(field("kholase")); }
     void type(const char* name, const QString& text) {
         QVERIFY(link.edit());
         table.setFieldText(field(name), text);

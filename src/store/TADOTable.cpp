@@ -19,14 +19,9 @@ constexpr size_t kKeysPerPart = 4096;
 // How long one idle moment may spend listing keys, so the window stays responsive.
 constexpr int kListingSliceMs = 8;
 
-const RecordValues& emptyRecord() {
-    static const RecordValues none;
-    return none;
-}
-
 }  // namespace
 
-TADOTable::TADOTable(QObject* owner) : QObject(owner) {
+TADOTable::TADOTable(QObject* owner) : QObject(owner), cache_(kCacheSize) {
     keyLister_.setInterval(0);
     connect(&keyLister_, &QTimer::timeout, this, &TADOTable::listKeysForAWhile);
 }
@@ -99,7 +94,6 @@ void TADOTable::Open() {
         throw;
     }
     cache_.clear();
-    cacheOrder_.clear();
     position_ = keys_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = keys_.empty();
@@ -115,9 +109,7 @@ void TADOTable::Close() {
     provider_.reset();
     fields_.clear();
     keys_.clear();
-    keysComplete_ = true;
     cache_.clear();
-    cacheOrder_.clear();
     original_.clear();
     editValues_.clear();
     changed_.clear();
@@ -130,8 +122,7 @@ void TADOTable::Close() {
 qint64 TADOTable::recordCount() const {
     if (!active())
         return 0;
-    const qint64 keys = keysComplete_ ? qint64(keys_.size()) : std::max(qint64(keys_.size()), estimatedCount_);
-    return keys + (state_ == DataSetState::Insert ? 1 : 0);
+    return keys_.count() + (state_ == DataSetState::Insert ? 1 : 0);
 }
 
 int TADOTable::fieldIndex(const QString& name) const {
@@ -145,9 +136,9 @@ QString TADOTable::textOf(const QVariant& value) {
     return value.isNull() ? QString() : value.toString();
 }
 
-const RecordValues& TADOTable::recordAt(qint64 position) const {
+RecordValues TADOTable::recordAt(qint64 position) {
     if (!active() || position < 0 || position >= recordCount())
-        return emptyRecord();
+        return {};
     if (state_ == DataSetState::Insert) {
         if (position == insertPosition_)
             return editValues_;
@@ -155,34 +146,25 @@ const RecordValues& TADOTable::recordAt(qint64 position) const {
             --position;
     }
     ensureKeys(position + 1);
-    if (position >= qint64(keys_.size()))
-        return emptyRecord();  // the estimate was above the real count
-    const RowKey key = keys_[size_t(position)];
-    const auto found = cache_.constFind(key);
-    if (found != cache_.constEnd())
-        return *found;
-    if (cacheOrder_.size() >= kCacheSize) {
-        cache_.remove(cacheOrder_.front());
-        cacheOrder_.pop_front();
-    }
-    cacheOrder_.push_back(key);
-    return *cache_.insert(key, provider_->fetch(key));
+    if (position >= keys_.known())
+        return {};  // the estimate was above the real count
+    const RowKey key = keys_.at(position);
+    if (std::optional<RecordValues> cached = cache_.find(key))
+        return *std::move(cached);
+    RecordValues values = provider_->fetch(key);
+    cache_.put(key, values);
+    return values;
 }
 
-const RecordValues* TADOTable::currentValues() const {
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
-        return &editValues_;
+QString TADOTable::fieldText(int field) {
+    if (editing())
+        return textOf(editValues_.value(field));
     if (position_ < 0)
-        return nullptr;
-    return &recordAt(position_);
+        return {};
+    return textOf(recordAt(position_).value(field));
 }
 
-QString TADOTable::fieldText(int field) const {
-    const RecordValues* values = currentValues();
-    return values ? textOf(values->value(field)) : QString();
-}
-
-QString TADOTable::fieldTextAt(qint64 position, int field) const {
+QString TADOTable::fieldTextAt(qint64 position, int field) {
     if (position == position_)
         return fieldText(field);
     return textOf(recordAt(position).value(field));
@@ -201,7 +183,7 @@ void TADOTable::First() {
 void TADOTable::Last() {
     CheckBrowseMode();
     ensureAllKeys();
-    position_ = qint64(keys_.size()) - 1;
+    position_ = keys_.known() - 1;
     eof_ = true;
     bof_ = keys_.empty();
     notifyDataSetChanged();
@@ -213,7 +195,7 @@ void TADOTable::Next() {
         return;
     bof_ = false;
     ensureKeys(position_ + 2);
-    if (position_ + 1 < qint64(keys_.size())) {
+    if (position_ + 1 < keys_.known()) {
         ++position_;
         notifyScrolled(1);
     } else {
@@ -239,7 +221,7 @@ qint64 TADOTable::MoveBy(qint64 distance) {
     if (keys_.empty() || distance == 0)
         return 0;
     ensureKeys(position_ + distance + 1);
-    const qint64 last = qint64(keys_.size()) - 1;
+    const qint64 last = keys_.known() - 1;
     const qint64 target = std::clamp(position_ + distance, qint64(0), last);
     bof_ = distance < 0 && position_ + distance < 0;
     eof_ = distance > 0 && position_ + distance > last;
@@ -255,7 +237,7 @@ void TADOTable::setRecNo(qint64 position) {
     if (keys_.empty())
         return;
     ensureKeys(position + 1);
-    const qint64 target = std::clamp(position, qint64(0), qint64(keys_.size()) - 1);
+    const qint64 target = std::clamp(position, qint64(0), keys_.known() - 1);
     const qint64 moved = target - position_;
     bof_ = eof_ = false;
     position_ = target;
@@ -273,9 +255,7 @@ std::unique_ptr<FilterExpression> TADOTable::parseFilter() const {
 
 void TADOTable::applyKeys(std::vector<RowKey> keys) {
     keyLister_.stop();
-    keys_ = std::move(keys);
-    keysComplete_ = true;
-    addedWhileListing_.clear();
+    keys_.assign(std::move(keys));
     position_ = keys_.empty() ? -1 : 0;
 }
 
@@ -284,59 +264,39 @@ void TADOTable::listAllRows() {
         applyKeys(provider_->selectKeys(nullptr));
         return;
     }
-    std::vector<RowKey> first = provider_->keysAfter(std::nullopt, kFirstKeys);
-    const bool complete = first.size() < kFirstKeys;
-    const std::optional<RowKey> last = complete ? std::nullopt : provider_->lastKey();
-    applyKeys(std::move(first));
-    if (complete)
-        return;
-    keysComplete_ = false;
-    listedUpTo_ = keys_.back();
-    lastKey_ = last;
-    estimatedCount_ = qint64(keys_.size()) + (last ? std::max<qint64>(*last - *listedUpTo_, 0) : 0);
-    keyLister_.start();
+    keyLister_.stop();
+    keys_.startListing(*provider_, kFirstKeys);
+    position_ = keys_.empty() ? -1 : 0;
+    if (!keys_.complete())
+        keyLister_.start();
 }
 
-bool TADOTable::listMoreKeys(size_t limit) const {
-    if (keysComplete_)
-        return false;
-    const std::vector<RowKey> more = provider_->keysAfter(listedUpTo_, limit);
-    for (const RowKey key : more)
-        if (!addedWhileListing_.remove(key))
-            keys_.push_back(key);
-    if (!more.empty())
-        listedUpTo_ = more.back();
-    if (more.size() < limit) {
-        keysComplete_ = true;
-        addedWhileListing_.clear();
-        // Views learn the real count outside whatever they are doing now.
-        QTimer::singleShot(0, const_cast<TADOTable*>(this), &TADOTable::countSettled);
-    } else {
-        estimatedCount_ = qint64(keys_.size()) + (lastKey_ ? std::max<qint64>(*lastKey_ - *listedUpTo_, 0) : 0);
-    }
-    return true;
-}
-
-void TADOTable::ensureKeys(qint64 count) const {
-    while (!keysComplete_ && qint64(keys_.size()) < count)
-        listMoreKeys(kKeysPerPart);
+void TADOTable::ensureKeys(qint64 count) {
+    if (const auto settled = keys_.ensure(count, kKeysPerPart))
+        keysSettled(*settled);
 }
 
 void TADOTable::listKeysForAWhile() {
     QElapsedTimer slice;
     slice.start();
-    while (!keysComplete_ && slice.elapsed() < kListingSliceMs)
-        listMoreKeys(kKeysPerPart);
-    if (keysComplete_)
+    while (!keys_.complete() && slice.elapsed() < kListingSliceMs)
+        if (const auto settled = keys_.listPart(kKeysPerPart))
+            keysSettled(*settled);
+    if (keys_.complete())
         keyLister_.stop();
 }
 
-void TADOTable::countSettled() {
+void TADOTable::keysSettled(const KeyList::Settlement& settled) {
+    // Views learn the real count outside whatever they are doing now.
+    const bool changed = settled.estimated != settled.count;
+    QTimer::singleShot(0, this, [this, changed] { countSettled(changed); });
+}
+
+void TADOTable::countSettled(bool changed) {
     keyLister_.stop();
     // Editing views keep their text: post and cancel refresh them anyway.
-    if (active() && state_ == DataSetState::Browse && estimatedCount_ != qint64(keys_.size()))
+    if (changed && active() && state_ == DataSetState::Browse)
         notifyDataSetChanged();
-    estimatedCount_ = qint64(keys_.size());
 }
 
 void TADOTable::setFilter(const QString& expression) {
@@ -380,7 +340,7 @@ void TADOTable::setState(DataSetState state) {
 }
 
 void TADOTable::Edit() {
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
+    if (editing())
         return;
     checkActive();
     checkCanModify();
@@ -401,7 +361,7 @@ void TADOTable::startInsert(bool append) {
     checkCanModify();
     if (append)
         ensureAllKeys();
-    const qint64 at = append || position_ < 0 ? qint64(keys_.size()) : position_;
+    const qint64 at = append || position_ < 0 ? keys_.known() : position_;
     insertPosition_ = at;
     original_ = RecordValues(fields_.size());
     editValues_ = original_;
@@ -425,7 +385,7 @@ void TADOTable::Append() {
 }
 
 void TADOTable::setFieldText(int field, const QString& text) {
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    if (!editing())
         fail(QStringLiteral("Dataset not in edit or insert mode"));
     if (field < 0 || field >= fields_.size())
         fail(QStringLiteral("Field not found"));
@@ -436,20 +396,18 @@ void TADOTable::setFieldText(int field, const QString& text) {
 }
 
 void TADOTable::Post() {
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    if (!editing())
         return;
     requestUpdateData();
     try {
         if (state_ == DataSetState::Edit) {
-            const RowKey key = keys_[size_t(position_)];
+            const RowKey key = keys_.at(position_);
             if (modified_)
                 provider_->update(key, original_, editValues_, changed_);
             cache_.remove(key);
         } else {
             const RowKey key = provider_->insert(editValues_, changed_);
-            keys_.insert(keys_.begin() + insertPosition_, key);
-            if (!keysComplete_)
-                addedWhileListing_.insert(key);
+            keys_.insert(insertPosition_, key);
             position_ = insertPosition_;
         }
     } catch (const Exception& e) {
@@ -462,11 +420,11 @@ void TADOTable::Post() {
 }
 
 void TADOTable::Cancel() {
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    if (!editing())
         return;
     if (state_ == DataSetState::Insert) {
         // The new record is dropped whole; the record it stood before becomes current again.
-        position_ = std::min(insertPosition_, qint64(keys_.size()) - 1);
+        position_ = std::min(insertPosition_, keys_.known() - 1);
         bof_ = keys_.empty();
         eof_ = keys_.empty();
     }
@@ -486,13 +444,13 @@ void TADOTable::Delete() {
     if (keys_.empty())
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkCanModify();
-    const RowKey key = keys_[size_t(position_)];
+    const RowKey key = keys_.at(position_);
     const RecordValues original = state_ == DataSetState::Edit ? original_ : recordAt(position_);
     provider_->remove(key, original);
     cache_.remove(key);
-    keys_.erase(keys_.begin() + position_);
+    keys_.erase(position_);
     ensureKeys(position_ + 1);
-    position_ = std::min(position_, qint64(keys_.size()) - 1);
+    position_ = std::min(position_, keys_.known() - 1);
     bof_ = eof_ = keys_.empty();
     modified_ = false;
     editValues_.clear();
@@ -502,7 +460,7 @@ void TADOTable::Delete() {
 
 void TADOTable::CheckBrowseMode() {
     checkActive();
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+    if (!editing())
         return;
     requestUpdateData();
     if (modified_)

@@ -1,16 +1,14 @@
 // The table data set: the current set of rows, the current record, editing, filter and moves.
 #pragma once
 
+#include "KeyList.h"
 #include "Provider.h"
+#include "RecordCache.h"
 
-#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QTimer>
-#include <deque>
-#include <memory>
 #include <limits>
-#include <optional>
+#include <memory>
 
 namespace maaref {
 
@@ -43,6 +41,8 @@ public:
     void loaded();
 
     DataSetState state() const { return state_; }
+    // True while a record is being edited or inserted.
+    bool editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
     bool isEmpty() const { return recordCount() == 0; }
@@ -54,7 +54,7 @@ public:
     // once the count is known, if it differs.
     qint64 recordCount() const;
     // True once every key of the current set has been read.
-    bool keysListed() const { return keysComplete_; }
+    bool keysListed() const { return keys_.complete(); }
     // Position of the current record in the current set (0-based), -1 when there is none.
     qint64 recNo() const { return position_; }
 
@@ -77,10 +77,11 @@ public:
     // Fields.
     const QVector<ColumnInfo>& fields() const { return fields_; }
     int fieldIndex(const QString& name) const;  // without regard to case; -1 when absent
-    // Text of a field of the current record (the values being edited, while editing).
-    QString fieldText(int field) const;
+    // Text of a field of the current record (the values being edited, while editing). Not const:
+    // the record may have to be read from the file, and kept in the cache.
+    QString fieldText(int field);
     // Text of a field of the record at `position` of the current set, for list views.
-    QString fieldTextAt(qint64 position, int field) const;
+    QString fieldTextAt(qint64 position, int field);
     // Sets a field of the record being edited or inserted; the record counts as changed.
     void setFieldText(int field, const QString& text);
 
@@ -106,14 +107,13 @@ private:
     void setState(DataSetState state);
     void applyKeys(std::vector<RowKey> keys);
     void listAllRows();
-    bool listMoreKeys(size_t limit) const;
-    void ensureKeys(qint64 count) const;
-    void ensureAllKeys() const { ensureKeys(std::numeric_limits<qint64>::max()); }
+    void ensureKeys(qint64 count);
+    void ensureAllKeys() { ensureKeys(std::numeric_limits<qint64>::max()); }
     void listKeysForAWhile();
-    void countSettled();
+    void keysSettled(const KeyList::Settlement& settled);
+    void countSettled(bool changed);
     std::unique_ptr<FilterExpression> parseFilter() const;
-    const RecordValues& recordAt(qint64 position) const;
-    const RecordValues* currentValues() const;
+    RecordValues recordAt(qint64 position);
     static QString textOf(const QVariant& value);
 
     void notifyActiveChanged();
@@ -132,12 +132,7 @@ private:
     QVector<ColumnInfo> fields_;
     // The keys of the current set, in table order. For a large table they are listed a part at
     // a time: at open, when a move needs more, and in idle moments until all are read.
-    mutable std::vector<RowKey> keys_;
-    mutable bool keysComplete_ = true;
-    mutable std::optional<RowKey> listedUpTo_;   // the last key the provider has listed
-    mutable QSet<RowKey> addedWhileListing_;     // our new rows, which the listing will meet again
-    std::optional<RowKey> lastKey_;
-    mutable qint64 estimatedCount_ = 0;
+    KeyList keys_;
     QTimer keyLister_;
     DataSetState state_ = DataSetState::Inactive;
     qint64 position_ = -1;
@@ -148,8 +143,7 @@ private:
     bool filtered_ = false;
 
     // Records read from the provider, oldest first out.
-    mutable QHash<RowKey, RecordValues> cache_;
-    mutable std::deque<RowKey> cacheOrder_;
+    RecordCache cache_;
 
     // The record being edited or inserted.
     RecordValues original_;

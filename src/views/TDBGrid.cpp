@@ -148,7 +148,7 @@ void TDBGrid::updateData() {
 // ---- the window of records
 
 void TDBGrid::followCurrent(bool keepRow) {
-    const TADOTable* t = table();
+    TADOTable* t = table();
     model_->setSource(t, titleField());
     const qint64 count = t ? t->recordCount() : 0;
     if (count == 0) {
@@ -653,7 +653,7 @@ void TDBGrid::applyDirection() {
 // ---- the cell editor
 
 void TDBGrid::openEditor() {
-    const TADOTable* t = table();
+    TADOTable* t = table();
     if (!t || editorOpen_ || model_->currentRow() < 0)
         return;
     editor_->setText(t->fieldText(titleField()));

@@ -23,7 +23,7 @@ void TDBText::recordChanged(int field) {
 }
 
 void TDBText::reload() {
-    const TADOTable* table = dataSet();
+    TADOTable* table = dataSet();
     const QString text = active() ? table->fieldText(table->fieldIndex(dataField_)) : QString();
     if (text != text_) {
         text_ = text;

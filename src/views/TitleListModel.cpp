@@ -13,7 +13,7 @@ void TitleListModel::setTitle(const QString& title, const QFont& font) {
     emit headerDataChanged(Qt::Horizontal, 0, 0);
 }
 
-void TitleListModel::setSource(const TADOTable* table, int field) {
+void TitleListModel::setSource(TADOTable* table, int field) {
     table_ = table;
     field_ = field;
 }

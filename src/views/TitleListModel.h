@@ -23,7 +23,7 @@ public:
 
     void setTitle(const QString& title, const QFont& font);
     // The store (null when none is bound or it is closed) and the index of the field shown.
-    void setSource(const TADOTable* table, int field);
+    void setSource(TADOTable* table, int field);
     // Shows `count` records from the record `top` on; the old window's rows are re-read.
     void setWindow(qint64 top, int count);
 
@@ -45,7 +45,7 @@ private:
     Indicator indicator() const;
     bool isRow(const QModelIndex& index) const;
 
-    const TADOTable* table_ = nullptr;
+    TADOTable* table_ = nullptr;  // not const: reading a row may read the file
     int field_ = -1;
     qint64 top_ = 0;
     int count_ = 0;
