@@ -3,6 +3,7 @@
 #include "FilterExpression.h"
 #include "JetDatabase.h"
 #include "JetText.h"
+#include "JetFixture.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -91,6 +92,8 @@ private slots:
     void refusesChanges();
     void filter_data();
     void filter();
+    void agreesWithIndependentReader_data();
+    void agreesWithIndependentReader();
     void decodesStoredText_data();
     void decodesStoredText();
     void fixtureUnchanged();
@@ -351,6 +354,48 @@ void TestJetProvider::filter() {
     const FilterExpression filter = FilterExpression::parse(expression, table->columns());
     const std::vector<RowKey> found = table->selectKeys(&filter);
     QCOMPARE(QList<RowKey>(found.begin(), found.end()), keys);
+}
+
+void TestJetProvider::agreesWithIndependentReader_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("dumped");  // the checker's dump kept beside the fixture, if any
+    QTest::newRow("no index, compressed text") << u"jet4-noindex.mdb"_qs << u"jet4-noindex.Table1.tsv"_qs;
+    QTest::newRow("second index, second table") << u"jet4-indexes.mdb"_qs << u"jet4-indexes.Table1.tsv"_qs;
+    QTest::newRow("deleted, updated and moved rows") << u"jet4-history.mdb"_qs << QString();
+}
+
+// Every value of every row, in the same order as the independent reader gives them: a row that
+// was moved to another page keeps the place of its first slot.
+void TestJetProvider::agreesWithIndependentReader() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, dumped);
+    const QString path = copyOf(fixture, u"compared.mdb"_qs);
+    QByteArray tsv;
+    if (!dumped.isEmpty()) {
+        QFile file(kFixtures + u'/' + dumped);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        tsv = file.readAll();
+    } else {
+        if (const QString missing = jetfixture::checkerMissing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        const jetfixture::CheckerRun run = jetfixture::runChecker({u"dump"_qs, path, u"Table1"_qs});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        tsv = run.out;
+    }
+    const jetfixture::Dump dump = jetfixture::parseDump(tsv);
+    const auto table = openTable1(path);
+    QStringList names;
+    for (const ColumnInfo& column : table->columns()) names.append(column.name);
+    QCOMPARE(names, dump.columns);
+    const std::vector<RowKey> keys = table->selectKeys(nullptr);
+    QCOMPARE(keys.size(), size_t(dump.rows.size()));
+    for (qsizetype row = 0; row < dump.rows.size(); ++row) {
+        const RecordValues values = table->fetch(keys.at(size_t(row)));
+        for (qsizetype field = 0; field < names.size(); ++field)
+            QVERIFY2(values.at(field) == dump.rows.at(row).at(field) &&
+                         values.at(field).isNull() == dump.rows.at(row).at(field).isNull(),
+                     qPrintable(u"row %1, %2"_qs.arg(row + 1).arg(names.at(field))));
+    }
 }
 
 void TestJetProvider::decodesStoredText_data() {

@@ -1,9 +1,14 @@
 #include "JetConnection.h"
 
 #include "Exception.h"
+#include "JetFile.h"
 #include "JetTable.h"
-#include "JetTableReader.h"
+#include "JetTableDefinition.h"
 #include "QuietStderr.h"
+
+// glib first: mdbtools.h includes it inside its extern "C" block, which breaks glib's C++ parts.
+#include <glib.h>
+#include <mdbtools.h>
 
 #include <QFile>
 
@@ -113,6 +118,7 @@ struct JetConnection::Handle {
 JetConnection::JetConnection(const QString& absolutePath)
     : fileName_(absolutePath), handle_(std::make_unique<Handle>()) {
     const int version = checkHeader(fileName_);
+    file_ = std::make_shared<JetFile>(fileName_);
     const QuietStderr quiet;
     handle_->mdb = mdb_open(QFile::encodeName(fileName_).constData(), MDB_NOFLAGS);
     MdbCatalogEntry objects = handle_->mdb ? objectListEntry(handle_->mdb) : MdbCatalogEntry{};
@@ -152,21 +158,16 @@ std::unique_ptr<TableProvider> JetConnection::openTable(const QString& tableName
             QStringLiteral("%1: the database has no table named %2").arg(fileName_, tableName));
     }
 
-    const TableDef table = readTableDef(entry);
-    if (!table)
-        throw EOleException(damaged(fileName_));
-    JetTableReader reader(table.get(), fileName_);
-    QVector<ColumnInfo> columns = reader.columns();
+    const QString name = QString::fromUtf8(entry->object_name);
+    const JetTableDefinition definition = JetTableDefinition::read(*file_, quint32(entry->table_pg));
     for (const QString& field : requiredFields()) {
-        const bool present = std::any_of(columns.begin(), columns.end(), [&](const ColumnInfo& c) {
-            return c.name.compare(field, Qt::CaseInsensitive) == 0;
-        });
+        const bool present =
+            std::any_of(definition.columns().begin(), definition.columns().end(),
+                        [&](const JetColumn& c) { return c.name.compare(field, Qt::CaseInsensitive) == 0; });
         if (!present)
-            throw EOleException(QStringLiteral("%1: table %2 has no field named %3")
-                                    .arg(fileName_, QString::fromUtf8(entry->object_name), field));
+            throw EOleException(QStringLiteral("%1: table %2 has no field named %3").arg(fileName_, name, field));
     }
-    QVector<RecordValues> rows = reader.readRows();
-    return std::make_unique<JetTable>(fileName_, std::move(columns), std::move(rows));
+    return std::make_unique<JetTable>(file_, definition, name);
 }
 
 }  // namespace maaref

@@ -7,6 +7,8 @@
 
 namespace maaref {
 
+class JetFile;
+
 class JetConnection : public DatabaseConnection {
 public:
     // Opens the file read-only and reads its list of tables. Throws EOleException naming the
@@ -15,14 +17,16 @@ public:
     ~JetConnection() override;
 
     QString fileName() const override { return fileName_; }
-    // Reads the whole table (name matched without regard to case) into a read-only snapshot.
-    // The table must have the fields kholase, porsesh, pasokh and pavaraghi.
+    // Opens a table (name matched without regard to case): the places of its rows are listed and
+    // checked, values are read when asked for. The table must have the fields kholase, porsesh,
+    // pasokh and pavaraghi.
     std::unique_ptr<TableProvider> openTable(const QString& tableName) override;
 
 private:
-    struct Handle;  // libmdb's handle, kept out of this header
+    struct Handle;  // libmdb's handle, kept out of this header; it reads the list of tables
     QString fileName_;
     std::unique_ptr<Handle> handle_;
+    std::shared_ptr<JetFile> file_;
 };
 
 }  // namespace maaref

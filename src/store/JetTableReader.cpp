@@ -1,13 +1,16 @@
 #include "JetTableReader.h"
 
 #include "Exception.h"
+#include "JetFile.h"
+#include "JetPage.h"
 #include "JetText.h"
+#include "JetUsageMap.h"
+#include "TextMatcher.h"
 
 #include <QDate>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace maaref {
 namespace {
@@ -17,27 +20,15 @@ namespace {
 constexpr quint32 kLongValueInline = 0x80000000;
 constexpr quint32 kLongValueSingleRow = 0x40000000;
 constexpr quint32 kLongValueLengthMask = 0x3FFFFFFF;
-constexpr int kRowOffsetMask = 0x1FFF;  // row offsets carry flags in their top bits
-// Sizes read from a damaged file can be absurd; storage grows past this only as data arrives.
-constexpr guint kMostToReserve = 1 << 20;
+constexpr int kLongValueReference = 12;
+constexpr int kMostRowsInPage = 1000;
 
 quint32 le32(const uchar* at) {
-    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
+    return JetPage::le32(at);
 }
 
 qint64 le64(const uchar* at) {
     return qint64(quint64(le32(at)) | quint64(le32(at + 4)) << 32);
-}
-
-const MdbColumn& columnAt(MdbTableDef* table, guint index) {
-    return *static_cast<const MdbColumn*>(g_ptr_array_index(table->columns, index));
-}
-
-// Takes ownership of a string libmdb allocated with glib.
-QString takeGString(gchar* text) {
-    const QString result = QString::fromUtf8(text ? text : "");
-    g_free(text);
-    return result;
 }
 
 template <typename Number>
@@ -79,6 +70,34 @@ QString dateTimeText(double value) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+// A scaled decimal: a sign byte, then a 128-bit magnitude kept as four 32-bit words, the most
+// significant first. Written with `point` digits after the decimal point, as libmdb writes it
+// (it passes the column's precision there), so that values read as they always have.
+QString numericText(const uchar* at, int point) {
+    unsigned __int128 magnitude = 0;
+    for (int word = 0; word < 4; ++word) magnitude = magnitude << 32 | le32(at + 1 + 4 * word);
+    QString digits;
+    while (magnitude != 0) {
+        digits.prepend(QChar(u'0' + int(magnitude % 10)));
+        magnitude /= 10;
+    }
+    digits = digits.right(40);
+    while (digits.size() < point + 1) digits.prepend(u'0');
+    if (point > 0)
+        digits.insert(digits.size() - point, u'.');
+    return (at[0] & 0x80) ? u'-' + digits : digits;
+}
+
+QString guidText(const uchar* at) {
+    auto hex = [&](std::initializer_list<int> order) {
+        QString text;
+        for (const int i : order) text += QStringLiteral("%1").arg(at[i], 2, 16, QLatin1Char('0')).toUpper();
+        return text;
+    };
+    return u'{' + hex({3, 2, 1, 0}) + u'-' + hex({5, 4}) + u'-' + hex({7, 6}) + u'-' +
+           hex({8, 9, 10, 11, 12, 13, 14, 15}) + u'}';
+}
+
 QString hexText(QByteArrayView bytes) {
     return QString::fromLatin1(bytes.toByteArray().toHex().toUpper());
 }
@@ -86,21 +105,21 @@ QString hexText(QByteArrayView bytes) {
 // Bytes a fixed-size value of this type occupies, or 0 for variable-size types.
 int fixedSize(int type) {
     switch (type) {
-        case MDB_BYTE:
+        case kJetByte:
             return 1;
-        case MDB_INT:
+        case kJetInt:
             return 2;
-        case MDB_LONGINT:
-        case MDB_COMPLEX:
-        case MDB_FLOAT:
+        case kJetLong:
+        case kJetComplex:
+        case kJetFloat:
             return 4;
-        case MDB_DOUBLE:
-        case MDB_DATETIME:
-        case MDB_MONEY:
+        case kJetDouble:
+        case kJetDateTime:
+        case kJetMoney:
             return 8;
-        case MDB_REPID:
+        case kJetRepId:
             return 16;
-        case MDB_NUMERIC:
+        case kJetNumeric:
             return 17;
         default:
             return 0;
@@ -108,24 +127,24 @@ int fixedSize(int type) {
 }
 
 // Characters a grid shows by default for a column of this type.
-int displayWidth(const MdbColumn& column) {
-    switch (column.col_type) {
-        case MDB_TEXT:
-            return column.col_size / 2;  // bytes of UTF-16
-        case MDB_BOOL:
+int displayWidth(const JetColumn& column) {
+    switch (column.type) {
+        case kJetText:
+            return column.length / 2;  // bytes of UTF-16
+        case kJetBool:
             return 5;
-        case MDB_BYTE:
+        case kJetByte:
             return 4;
-        case MDB_INT:
+        case kJetInt:
             return 6;
-        case MDB_LONGINT:
-        case MDB_COMPLEX:
+        case kJetLong:
+        case kJetComplex:
             return 11;
-        case MDB_DATETIME:
+        case kJetDateTime:
             return 19;
-        case MDB_REPID:
+        case kJetRepId:
             return 38;
-        case MDB_NUMERIC:
+        case kJetNumeric:
             return 20;
         default:
             return 10;
@@ -134,159 +153,297 @@ int displayWidth(const MdbColumn& column) {
 
 }  // namespace
 
-JetTableReader::JetTableReader(MdbTableDef* table, QString fileName)
-    : table_(table), mdb_(table->entry->mdb), fileName_(std::move(fileName)) {}
+JetTableReader::JetTableReader(JetFile& file, const JetTableDefinition& definition, QString tableName)
+    : file_(file), definition_(definition), tableName_(std::move(tableName)) {}
 
 QVector<ColumnInfo> JetTableReader::columns() const {
     QVector<ColumnInfo> result;
-    for (guint i = 0; i < table_->num_cols; ++i) {
-        const MdbColumn& column = columnAt(table_, i);
-        result.append({QString::fromUtf8(column.name), displayWidth(column)});
-    }
+    for (const JetColumn& column : definition_.columns()) result.append({column.name, displayWidth(column)});
     return result;
 }
 
 void JetTableReader::fail(const QString& detail) const {
-    throw EOleException(QStringLiteral("%1: the file is damaged or cut short: %2").arg(fileName_, detail));
+    file_.damaged(detail);
 }
 
-QVector<RecordValues> JetTableReader::readRows() {
-    const QString tableName = QString::fromUtf8(table_->name);
-    QVector<RecordValues> rows;
-    rows.reserve(qsizetype(qMin(table_->num_rows, kMostToReserve)));
-    std::vector<MdbField> fields(table_->num_cols);
-    mdb_rewind_table(table_);
-    // mdb_fetch_row leaves the row's data page in pg_buf and cur_row one past it; cracking the
-    // row again gives each field's place and null flag, which the bound values cannot tell.
-    while (mdb_fetch_row(table_)) {
-        const int rowNumber = int(rows.size()) + 1;
-        int start = 0;
-        size_t size = 0;
-        if (mdb_find_row(mdb_, int(table_->cur_row) - 1, &start, &size) != 0 ||
-            mdb_crack_row(table_, start & kRowOffsetMask, size, fields.data()) < 0)
-            fail(QStringLiteral("row %1 of %2 cannot be read").arg(rowNumber).arg(tableName));
-        RecordValues values(qsizetype(table_->num_cols));
-        for (guint i = 0; i < table_->num_cols; ++i) {
-            const MdbColumn& column = columnAt(table_, i);
-            std::optional<QVariant> value = readValue(column, fields[i]);
-            if (!value)
-                fail(QStringLiteral("the field %1 of row %2 of %3 cannot be read completely")
-                         .arg(QString::fromUtf8(column.name))
-                         .arg(rowNumber)
-                         .arg(tableName));
-            values[i] = std::move(*value);
+std::vector<JetRowLocation> JetTableReader::listRows() {
+    const JetUsageMap map = JetUsageMap::read(file_, definition_.usedPages());
+    std::vector<JetRowLocation> rows;
+    rows.reserve(size_t(qMin<quint32>(definition_.rowCount(), 1u << 20)));
+    for (const quint32 number : map.pages()) {
+        if (number >= file_.pageCount())
+            continue;  // a map may cover pages the file does not have yet
+        const QByteArray page = file_.page(number);
+        if (JetPage::type(page) != JetPage::kData || JetPage::isLongValuePage(page) ||
+            JetPage::tableOf(page) != definition_.firstPage())
+            continue;
+        const int count = JetPage::rowCount(page);
+        if (count > kMostRowsInPage)
+            fail(QStringLiteral("page %1 of %2 cannot be read").arg(number).arg(tableName_));
+        for (int row = 0; row < count; ++row) {
+            if (JetPage::rowEntry(page, row) & JetPage::kDeletedFlag)
+                continue;  // deleted, or the new place of a moved row (read from its first place)
+            rows.push_back(number << 8 | quint32(row));
         }
-        rows.append(std::move(values));
     }
-    // Rows on pages that are missing or unreadable are skipped silently by libmdb; the count
-    // kept in the table's definition tells.
-    if (rows.size() != qsizetype(table_->num_rows))
-        fail(QStringLiteral("%1 of the %2 rows of %3 could be read")
-                 .arg(rows.size())
-                 .arg(table_->num_rows)
-                 .arg(tableName));
+    if (rows.size() != definition_.rowCount())
+        fail(QStringLiteral("%1 of the %2 rows of %3 could be read").arg(rows.size()).arg(definition_.rowCount()).arg(tableName_));
+
+    // Every row and the long values it refers to must be readable, as when they were all read.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::optional<RowBytes> row = rowBytes(rows[i]);
+        std::optional<std::vector<JetField>> fields;
+        if (row)
+            fields = crack(row->bytes);
+        if (!fields)
+            fail(QStringLiteral("row %1 of %2 cannot be read").arg(i + 1).arg(tableName_));
+        for (qsizetype c = 0; c < definition_.columns().size(); ++c) {
+            const JetColumn& column = definition_.columns().at(c);
+            const JetField& field = fields->at(size_t(c));
+            const bool readable = column.isLongValue()
+                                      ? field.null || longValueReadable(QByteArrayView(row->bytes).sliced(field.start, field.size))
+                                      : field.null || column.type == kJetBool || field.size >= fixedSize(column.type);
+            if (!readable)
+                fail(QStringLiteral("the field %1 of row %2 of %3 cannot be read completely")
+                         .arg(column.name)
+                         .arg(i + 1)
+                         .arg(tableName_));
+        }
+    }
     return rows;
 }
 
-std::optional<QVariant> JetTableReader::readValue(const MdbColumn& column, const MdbField& field) const {
-    // A yes/no value is kept in the row's null flag itself.
-    if (column.col_type == MDB_BOOL)
-        return QVariant(field.is_null ? QStringLiteral("False") : QStringLiteral("True"));
-    if (field.is_null)
-        return QVariant();
-    const uchar* at = mdb_->pg_buf + field.start;
-    if (field.siz < fixedSize(column.col_type))
+std::optional<JetTableReader::RowBytes> JetTableReader::rowBytes(JetRowLocation location) {
+    JetRowLocation at = location;
+    for (int hop = 0; hop < 3; ++hop) {
+        const QByteArray page = file_.page(at >> 8);
+        if (JetPage::type(page) != JetPage::kData || JetPage::isLongValuePage(page) ||
+            JetPage::tableOf(page) != definition_.firstPage()) {
+            if (hop == 0)
+                return std::nullopt;
+            fail(QStringLiteral("a moved row of %1 cannot be found").arg(tableName_));
+        }
+        const int row = int(at & 0xFF);
+        if (row >= JetPage::rowCount(page))
+            return std::nullopt;
+        const int entry = JetPage::rowEntry(page, row);
+        // The first place of a row says whether it is deleted; the place it was moved to is
+        // marked deleted only so that a scan of the pages passes it by.
+        if (hop == 0 && (entry & JetPage::kDeletedFlag))
+            return std::nullopt;
+        const std::optional<JetRowSpan> span = JetPage::rowSpan(page, row);
+        if (!span)
+            fail(QStringLiteral("a row of %1 lies outside its page").arg(tableName_));
+        if (hop == 0 && span->overflow) {
+            if (span->size < 4)
+                fail(QStringLiteral("a moved row of %1 cannot be found").arg(tableName_));
+            const auto* p = reinterpret_cast<const uchar*>(page.constData()) + span->start;
+            at = quint32(p[1] | p[2] << 8 | p[3] << 16) << 8 | p[0];
+            continue;
+        }
+        return RowBytes{page.mid(span->start, span->size), at};
+    }
+    fail(QStringLiteral("a moved row of %1 cannot be found").arg(tableName_));
+}
+
+std::optional<std::vector<JetField>> JetTableReader::crack(QByteArrayView row) const {
+    const auto* bytes = reinterpret_cast<const uchar*>(row.data());
+    const int size = int(row.size());
+    if (size < 2)
         return std::nullopt;
-    switch (column.col_type) {
-        case MDB_TEXT:
-            return QVariant(decodeJetText(QByteArrayView(at, field.siz)));
-        case MDB_MEMO: {
-            const std::optional<QByteArray> bytes = readLongValue(field);
+    const int rowColumns = JetPage::le16(bytes);
+    const int maskSize = (rowColumns + 7) / 8;
+    if (maskSize + 2 >= size)
+        return std::nullopt;
+    const uchar* nullMask = bytes + size - maskSize;
+    int rowVarColumns = 0;
+    std::vector<int> offsets;
+    if (definition_.variableColumns() > 0) {
+        rowVarColumns = JetPage::le16(bytes + size - maskSize - 2);
+        if (maskSize + 4 + rowVarColumns * 2 > size)
+            return std::nullopt;
+        offsets.resize(size_t(rowVarColumns) + 1);
+        for (int i = 0; i <= rowVarColumns; ++i) offsets[size_t(i)] = JetPage::le16(bytes + size - maskSize - 4 - 2 * i);
+    }
+    const int rowFixedColumns = rowColumns - rowVarColumns;
+    int fixedFound = 0;
+    std::vector<JetField> fields;
+    fields.reserve(size_t(definition_.columns().size()));
+    for (const JetColumn& column : definition_.columns()) {
+        JetField field;
+        const int byte = column.number / 8;
+        field.null = byte >= maskSize || !(nullMask[byte] & (1 << (column.number % 8)));
+        if (column.fixed() && fixedFound < rowFixedColumns) {
+            field.start = column.fixedOffset + 2;
+            field.size = column.length;
+            ++fixedFound;
+        } else if (!column.fixed() && column.varIndex < rowVarColumns) {
+            field.start = offsets[size_t(column.varIndex)];
+            field.size = offsets[size_t(column.varIndex) + 1] - field.start;
+        } else {
+            field = JetField{};
+        }
+        if (field.start < 0 || field.size < 0 || field.start + field.size > size)
+            return std::nullopt;
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+std::optional<RecordValues> JetTableReader::readRow(JetRowLocation location) {
+    const std::optional<RowBytes> row = rowBytes(location);
+    if (!row)
+        return std::nullopt;
+    const std::optional<std::vector<JetField>> fields = crack(row->bytes);
+    if (!fields)
+        fail(QStringLiteral("a row of %1 cannot be read").arg(tableName_));
+    RecordValues values(definition_.columns().size());
+    for (qsizetype c = 0; c < values.size(); ++c) {
+        const JetColumn& column = definition_.columns().at(c);
+        std::optional<QVariant> v = value(column, row->bytes, fields->at(size_t(c)));
+        if (!v)
+            fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(column.name, tableName_));
+        values[c] = std::move(*v);
+    }
+    return values;
+}
+
+bool JetTableReader::matches(JetRowLocation location, int column, const TextMatcher& matcher) {
+    const std::optional<RowBytes> row = rowBytes(location);
+    if (!row)
+        return false;
+    const std::optional<std::vector<JetField>> fields = crack(row->bytes);
+    if (!fields)
+        fail(QStringLiteral("a row of %1 cannot be read").arg(tableName_));
+    const JetColumn& c = definition_.columns().at(column);
+    const JetField& field = fields->at(size_t(column));
+    if (field.null && c.type != kJetBool)
+        return false;
+    if (c.type == kJetText || c.type == kJetMemo) {
+        QByteArrayView stored = QByteArrayView(row->bytes).sliced(field.start, field.size);
+        std::optional<QByteArray> longBytes;
+        if (c.type == kJetMemo) {
+            longBytes = longValue(stored);
+            if (!longBytes)
+                fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(c.name, tableName_));
+            stored = *longBytes;
+        }
+        decodeJetText(stored, scratch_);
+        return matcher.matches(scratch_);
+    }
+    const std::optional<QVariant> v = value(c, row->bytes, field);
+    if (!v)
+        fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(c.name, tableName_));
+    return !v->isNull() && matcher.matches(v->toString());
+}
+
+std::optional<QVariant> JetTableReader::value(const JetColumn& column, QByteArrayView row, const JetField& field) {
+    // A yes/no value is kept in the row's null flag itself.
+    if (column.type == kJetBool)
+        return QVariant(field.null ? QStringLiteral("False") : QStringLiteral("True"));
+    if (field.null)
+        return QVariant();
+    const QByteArrayView stored = row.sliced(field.start, field.size);
+    const auto* at = reinterpret_cast<const uchar*>(stored.data());
+    if (field.size < fixedSize(column.type))
+        return std::nullopt;
+    switch (column.type) {
+        case kJetText:
+            return QVariant(decodeJetText(stored));
+        case kJetMemo: {
+            const std::optional<QByteArray> bytes = longValue(stored);
             if (!bytes)
                 return std::nullopt;
             return QVariant(decodeJetText(*bytes));
         }
-        case MDB_OLE: {
-            const std::optional<QByteArray> bytes = readLongValue(field);
+        case kJetOle: {
+            const std::optional<QByteArray> bytes = longValue(stored);
             if (!bytes)
                 return std::nullopt;
             return QVariant(hexText(*bytes));
         }
-        case MDB_BYTE:
+        case kJetByte:
             return QVariant(QString::number(at[0]));
-        case MDB_INT:
+        case kJetInt:
             return QVariant(QString::number(qint16(at[0] | at[1] << 8)));
-        case MDB_LONGINT:
-        case MDB_COMPLEX:
+        case kJetLong:
+        case kJetComplex:
             return QVariant(QString::number(qint32(le32(at))));
-        case MDB_FLOAT: {
+        case kJetFloat: {
             const quint32 bits = le32(at);
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
-            return QVariant(shortestText(value));
+            float v;
+            std::memcpy(&v, &bits, sizeof v);
+            return QVariant(shortestText(v));
         }
-        case MDB_DOUBLE:
-        case MDB_DATETIME: {
+        case kJetDouble:
+        case kJetDateTime: {
             const qint64 bits = le64(at);
-            double value;
-            std::memcpy(&value, &bits, sizeof value);
-            return QVariant(column.col_type == MDB_DOUBLE ? shortestText(value) : dateTimeText(value));
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            return QVariant(column.type == kJetDouble ? shortestText(v) : dateTimeText(v));
         }
-        case MDB_MONEY:
+        case kJetMoney:
             return QVariant(moneyText(le64(at)));
-        case MDB_NUMERIC:
-            return QVariant(
-                takeGString(mdb_numeric_to_string(mdb_, field.start, column.col_scale, column.col_prec)));
-        case MDB_REPID:
-            return QVariant(takeGString(mdb_uuid_to_string(mdb_->pg_buf, field.start)));
+        case kJetNumeric:
+            return QVariant(numericText(at, column.precision));
+        case kJetRepId:
+            return QVariant(guidText(at));
         default:
-            return QVariant(hexText(QByteArrayView(at, field.siz)));
+            return QVariant(hexText(stored));
     }
 }
 
-std::optional<QByteArray> JetTableReader::readLongValue(const MdbField& field) const {
-    if (field.siz == 0)
+std::optional<QByteArray> JetTableReader::longValue(QByteArrayView field) {
+    if (field.size() == 0)
         return QByteArray();
-    if (field.siz < MDB_MEMO_OVERHEAD)
+    if (field.size() < kLongValueReference)
         return std::nullopt;
-    const uchar* reference = mdb_->pg_buf + field.start;
+    const auto* reference = reinterpret_cast<const uchar*>(field.data());
     const quint32 header = le32(reference);
     const qsizetype length = qsizetype(header & kLongValueLengthMask);
-    const int pageRow = int(le32(reference + 4));
+    quint32 next = le32(reference + 4);
 
     if (header & kLongValueInline) {
-        if (length > field.siz - MDB_MEMO_OVERHEAD)
+        if (length > field.size() - kLongValueReference)
             return std::nullopt;
-        return QByteArray(reinterpret_cast<const char*>(reference + MDB_MEMO_OVERHEAD), length);
+        return QByteArray(field.data() + kLongValueReference, length);
     }
-
-    // mdb_find_pg_row reads the page into alt_pg_buf; pg_buf keeps the data row.
-    void* page = nullptr;
-    int start = 0;
-    size_t size = 0;
+    auto rowOf = [&](quint32 pointer) -> std::optional<QByteArray> {
+        if ((pointer >> 8) >= file_.pageCount())
+            return std::nullopt;
+        const QByteArray page = file_.page(pointer >> 8);
+        if (!JetPage::isLongValuePage(page))
+            return std::nullopt;
+        const std::optional<JetRowSpan> span = JetPage::rowSpan(page, int(pointer & 0xFF));
+        if (!span)
+            return std::nullopt;
+        return page.mid(span->start, span->size);
+    };
     if (header & kLongValueSingleRow) {
-        if (mdb_find_pg_row(mdb_, pageRow, &page, &start, &size) != 0 || size < size_t(length))
+        std::optional<QByteArray> row = rowOf(next);
+        if (!row || row->size() < length)
             return std::nullopt;
-        return QByteArray(static_cast<const char*>(page) + start, length);
+        row->truncate(length);
+        return row;
     }
-
-    // A chain: each row starts with the page/row of the next one (0 ends it). Every link adds at
+    // A chain: each row starts with the place of the next one (0 ends it). Every link adds at
     // least one byte and the total may not pass `length`, so a looping chain ends too.
     QByteArray bytes;
-    bytes.reserve(qMin(length, qsizetype(kMostToReserve)));
-    int next = pageRow;
+    bytes.reserve(length);
     while (next != 0) {
-        if (mdb_find_pg_row(mdb_, next, &page, &start, &size) != 0 || size <= 4)
+        const std::optional<QByteArray> row = rowOf(next);
+        if (!row || row->size() <= 4 || bytes.size() + row->size() - 4 > length)
             return std::nullopt;
-        const auto* link = static_cast<const uchar*>(page) + start;
-        if (bytes.size() + qsizetype(size - 4) > length)
-            return std::nullopt;
-        bytes.append(reinterpret_cast<const char*>(link + 4), qsizetype(size - 4));
-        next = int(le32(link));
+        bytes.append(row->constData() + 4, row->size() - 4);
+        next = le32(reinterpret_cast<const uchar*>(row->constData()));
     }
     if (bytes.size() != length)
         return std::nullopt;
     return bytes;
+}
+
+bool JetTableReader::longValueReadable(QByteArrayView field) {
+    return longValue(field).has_value();
 }
 
 }  // namespace maaref

@@ -1,39 +1,75 @@
-// Reads a whole Jet table through libmdb: its columns and every row's values, exactly.
+// Reads the rows of one Jet 4 table from its pages: where each row lies, and a row's values
+// when asked for them.
 #pragma once
 
+#include "JetTableDefinition.h"
 #include "Provider.h"
-
-// glib first: mdbtools.h includes it inside its extern "C" block, which breaks glib's C++ parts.
-#include <glib.h>
-#include <mdbtools.h>
 
 #include <QByteArray>
 #include <optional>
+#include <vector>
 
 namespace maaref {
 
+class JetFile;
+class TextMatcher;
+
+// A row's place: page << 8 | its entry in the page's table of rows.
+using JetRowLocation = quint32;
+
+// One field of a row: where its bytes lie within the row, and whether it has a value.
+struct JetField {
+    int start = 0;
+    int size = 0;
+    bool null = true;
+};
+
 class JetTableReader {
 public:
-    // `table` has its columns read (mdb_read_columns); `fileName` is for messages.
-    JetTableReader(MdbTableDef* table, QString fileName);
+    JetTableReader(JetFile& file, const JetTableDefinition& definition, QString tableName);
 
     // Every column with its name; text columns give their size in characters as display width.
     QVector<ColumnInfo> columns() const;
-    // All rows in the file's order. Text and memo values are QStrings decoded from the stored
-    // bytes (no length limit); other types are turned into text; a field without a value is a
-    // null QVariant. Throws EOleException when a row or a value cannot be read completely.
-    QVector<RecordValues> readRows();
+
+    // The places of the table's rows in the table's order: the order of the pages in the table's
+    // page map, and of the rows within each page; a row that was moved to another page keeps its
+    // first place. Checks that every row, and every long value a row refers to, can be read, and
+    // that the count agrees with the table's definition; throws EOleException (the file is
+    // damaged) when not. No text is decoded.
+    std::vector<JetRowLocation> listRows();
+
+    // The row at `location` as it is now, or nullopt when that place no longer holds a row.
+    // Text and memo values are QStrings decoded exactly; other types are turned into text; a field
+    // without a value is a null QVariant. Throws EOleException when the row cannot be read.
+    std::optional<RecordValues> readRow(JetRowLocation location);
+    // Whether the text of column `column` (an index into columns()) of the row passes `matcher`;
+    // false for a field without a value and for a place that no longer holds a row.
+    bool matches(JetRowLocation location, int column, const TextMatcher& matcher);
+
+    // The bytes of the row at `location` (following a moved row to where it lies now), and where
+    // they are: nullopt when the place holds no row. Throws when the row cannot be read.
+    struct RowBytes {
+        QByteArray bytes;
+        JetRowLocation lies = 0;
+    };
+    std::optional<RowBytes> rowBytes(JetRowLocation location);
+    // Splits a row into its fields, in the order of columns(); nullopt when its parts do not fit.
+    std::optional<std::vector<JetField>> crack(QByteArrayView row) const;
+    // The bytes of a memo or OLE value from its field (a 12-byte reference, or the value inline).
+    std::optional<QByteArray> longValue(QByteArrayView field);
+
+    const JetTableDefinition& definition() const { return definition_; }
 
 private:
-    std::optional<QVariant> readValue(const MdbColumn& column, const MdbField& field) const;
-    // The bytes of a memo or OLE value, whose row field holds only a 12-byte reference when the
-    // value lives in separate long-value pages.
-    std::optional<QByteArray> readLongValue(const MdbField& field) const;
+    std::optional<QVariant> value(const JetColumn& column, QByteArrayView row, const JetField& field);
+    // Checks a long value's pages without reading the value.
+    bool longValueReadable(QByteArrayView field);
     [[noreturn]] void fail(const QString& detail) const;
 
-    MdbTableDef* table_;
-    MdbHandle* mdb_;
-    QString fileName_;
+    JetFile& file_;
+    JetTableDefinition definition_;
+    QString tableName_;
+    QString scratch_;  // decoded text for matching, reused
 };
 
 }  // namespace maaref

@@ -1,20 +1,14 @@
 #include "JetText.h"
 
 namespace maaref {
-namespace {
 
-char16_t utf16le(const uchar* at) {
-    return char16_t(at[0] | (at[1] << 8));
-}
-
-}  // namespace
-
-QString decodeJetText(QByteArrayView bytes) {
+void decodeJetText(QByteArrayView bytes, QString& text) {
     const auto* data = reinterpret_cast<const uchar*>(bytes.data());
     const qsizetype size = bytes.size();
-    QString text;
     if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
-        text.reserve(size - 2);
+        text.resize(size - 2);
+        auto* out = reinterpret_cast<char16_t*>(text.data());
+        qsizetype n = 0;
         bool oneByte = true;
         qsizetype i = 2;
         while (i < size) {
@@ -22,23 +16,29 @@ QString decodeJetText(QByteArrayView bytes) {
                 oneByte = !oneByte;
                 ++i;
             } else if (oneByte) {
-                text.append(QChar(char16_t(data[i])));
+                out[n++] = char16_t(data[i]);
                 ++i;
             } else if (i + 1 < size) {
-                text.append(QChar(utf16le(data + i)));
+                out[n++] = char16_t(data[i] | (data[i + 1] << 8));
                 i += 2;
             } else {
-                text.append(QChar::ReplacementCharacter);
+                out[n++] = char16_t(QChar::ReplacementCharacter);
                 ++i;
             }
         }
-        return text;
+        text.resize(n);
+        return;
     }
-    text.resize(size / 2);
+    text.resize(size / 2 + size % 2);
     auto* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype k = 0; k < size / 2; ++k) out[k] = utf16le(data + 2 * k);
+    for (qsizetype k = 0; k < size / 2; ++k) out[k] = char16_t(data[2 * k] | (data[2 * k + 1] << 8));
     if (size % 2)
-        text.append(QChar::ReplacementCharacter);
+        out[size / 2] = char16_t(QChar::ReplacementCharacter);
+}
+
+QString decodeJetText(QByteArrayView bytes) {
+    QString text;
+    decodeJetText(bytes, text);
     return text;
 }
 

@@ -11,5 +11,7 @@ namespace maaref {
 // character (UTF-16LE), starting with one byte. Characters outside the BMP stay intact as
 // surrogate pairs. A lone trailing byte (only in a damaged value) becomes U+FFFD.
 QString decodeJetText(QByteArrayView bytes);
+// The same into `text`, whose storage is reused.
+void decodeJetText(QByteArrayView bytes, QString& text);
 
 }  // namespace maaref

@@ -1,0 +1,48 @@
+// A Jet 4 page map: one bit a page, kept in a row (inline, with the first page it covers) or in
+// map pages the row lists (reference). Tables use two (their pages; their pages with room), and
+// the file one (its free pages, on page 1).
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+
+#include <map>
+#include <optional>
+
+namespace maaref {
+
+class JetFile;
+
+class JetUsageMap {
+public:
+    // Reads the map kept in row `pointer & 0xFF` of page `pointer >> 8`.
+    // Throws EOleException (the file is damaged) when that row is not a page map.
+    static JetUsageMap read(const JetFile& file, quint32 pointer);
+
+    // The pages whose bit is set, in increasing order.
+    QVector<quint32> pages() const;
+    bool contains(quint32 page) const;
+    // Whether the bit of `page` can be set or cleared without moving the map (inline: within the
+    // pages it covers; reference: its map page exists).
+    bool covers(quint32 page) const;
+    // Sets or clears the bit of `page` in `pages`, the pages of a change being prepared (the map's
+    // own page is taken from the file when not yet there). Returns false when the map does not
+    // cover the page.
+    bool set(const JetFile& file, std::map<quint32, QByteArray>& pages, quint32 page, bool on) const;
+
+    bool inlineMap() const { return inline_; }
+    quint32 firstCovered() const { return start_; }
+    quint32 coveredCount() const { return count_; }
+
+private:
+    bool inline_ = true;
+    quint32 page_ = 0;      // where the row lies
+    int rowStart_ = 0;      // its offset in that page
+    int rowSize_ = 0;
+    quint32 start_ = 0;     // inline: the first page covered
+    quint32 count_ = 0;     // inline: pages covered
+    QVector<quint32> mapPages_;  // reference: the map pages, 0 where none
+    QVector<quint32> set_;  // the pages whose bit is set
+};
+
+}  // namespace maaref
