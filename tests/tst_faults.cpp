@@ -6,7 +6,13 @@
 #include "SearchExpression.h"
 #include "SqliteFixture.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -234,6 +240,43 @@ private:
     QString error_;
 };
 
+// Sets or clears the immutable mark (chattr +i) of a file or folder; an empty text when done, else
+// why not (the file system may not have such marks, or the test may not have the right to set them).
+QString markImmutable(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    int flags = 0;
+    QString error;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    } else {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ::close(fd);
+    return error;
+}
+
+// A journal that another program left in the middle of a save: its cache overflowed, so the
+// journal was made safe and part of the change reached the file before the program "died" (the
+// file and journal are copied away at that moment).
+void leaveHotJournal(const QString& path) {
+    QTemporaryDir scratch;
+    const QString working = scratch.filePath(u"oloom.mdb"_qs);
+    QVERIFY(QFile::copy(path, working));
+    OtherProgram other(working);
+    other.exec(u"PRAGMA cache_size = 2"_qs);
+    other.exec(u"BEGIN"_qs);
+    other.exec(u"UPDATE Table1 SET pasokh = pasokh || ' half saved'"_qs);
+    QVERIFY(QFileInfo(working + u"-journal"_qs).size() > 0);
+    QFile::remove(path);
+    QVERIFY(QFile::copy(working, path));
+    QVERIFY(QFile::copy(working + u"-journal"_qs, path + u"-journal"_qs));
+    other.exec(u"ROLLBACK"_qs);
+}
+
 }  // namespace
 
 class TestFaults : public QObject {
@@ -243,6 +286,8 @@ private slots:
     void killedDuringPost();
     void lockHeldByAnotherProgram_data();
     void lockHeldByAnotherProgram();
+    void openRefused_data();
+    void openRefused();
     void fileOrFolderGoesAway_data();
     void fileOrFolderGoesAway();
     void diskFillsUp_data();
@@ -356,7 +401,154 @@ void TestFaults::lockHeldByAnotherProgram() {
     QCOMPARE(answers.at(4).toString(), u"theirs"_qs);  // the other program's edit stays too
 }
 
-enum class Fault { FileReadOnly, FolderReadOnly, FileRenamed, FileRemoved, FolderRenamed, FolderRemoved };
+enum class OpenCase {
+    Fifo,
+    Device,
+    Socket,
+    SymlinkLoop,
+    DanglingLink,
+    View,
+    Index,
+    LockAtStart,
+    HotJournalReadOnlyFolder
+};
+
+void TestFaults::openRefused_data() {
+    QTest::addColumn<OpenCase>("what");
+    QTest::addColumn<QStringList>("says");
+    QTest::newRow("named pipe (FIFO)")
+        << OpenCase::Fifo << QStringList{u"is a named pipe (FIFO), not a database file"_qs};
+    QTest::newRow("device") << OpenCase::Device
+                            << QStringList{u"is a character device, not a database file"_qs};
+    QTest::newRow("socket") << OpenCase::Socket << QStringList{u"is a socket, not a database file"_qs};
+    QTest::newRow("symbolic link loop")
+        << OpenCase::SymlinkLoop
+        << QStringList{u"symbolic links lead round in a loop"_qs, u"point the link"_qs};
+    QTest::newRow("symbolic link to nothing")
+        << OpenCase::DanglingLink
+        << QStringList{u"symbolic link to a file that does not exist"_qs, u"gone.mdb"_qs};
+    QTest::newRow("view named Table1")
+        << OpenCase::View << QStringList{u"Table1 is a view, not a table"_qs, u"rename the view"_qs};
+    QTest::newRow("index named Table1")
+        << OpenCase::Index << QStringList{u"no table named Table1 (Table1 is the name of an index)"_qs};
+    QTest::newRow("lock held at start-up")
+        << OpenCase::LockAtStart
+        << QStringList{u"locked by another program, so it could not be opened"_qs,
+                       u"start this program again"_qs};
+    QTest::newRow("unfinished save, folder read-only")
+        << OpenCase::HotJournalReadOnlyFolder
+        << QStringList{u"left its journal (oloom.mdb-journal)"_qs, u"start this program again"_qs};
+}
+
+void TestFaults::openRefused() {
+    QFETCH(OpenCase, what);
+    QFETCH(QStringList, says);
+    DatabaseFolder folder;
+    const QByteArray path = QFile::encodeName(folder.path());
+    std::unique_ptr<Writer> holder;
+    std::function<void()> undo;
+    const auto undoAtEnd = qScopeGuard([&] {
+        if (undo)
+            undo();
+    });
+    switch (what) {
+        case OpenCase::Fifo:
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            break;
+        case OpenCase::Device:
+            QVERIFY(QFile::link(u"/dev/null"_qs, folder.path()));
+            break;
+        case OpenCase::Socket: {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            if (size_t(path.size()) >= sizeof(address.sun_path))
+                QSKIP("the temporary folder's path is too long for a socket's name");
+            std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+            QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+            undo = [fd] { ::close(fd); };
+            break;
+        }
+        case OpenCase::SymlinkLoop:
+            QVERIFY(QFile::link(u"other.mdb"_qs, folder.path()));
+            QVERIFY(QFile::link(u"oloom.mdb"_qs, folder.folder() + u"/other.mdb"_qs));
+            break;
+        case OpenCase::DanglingLink:
+            QVERIFY(QFile::link(u"gone.mdb"_qs, folder.path()));
+            break;
+        case OpenCase::View:
+            OtherProgram(folder.path())
+                .exec(u"CREATE TABLE Questions (kholase TEXT, porsesh TEXT, pasokh TEXT, pavaraghi TEXT)"_qs);
+            OtherProgram(folder.path()).exec(u"CREATE VIEW Table1 AS SELECT * FROM Questions"_qs);
+            break;
+        case OpenCase::Index:
+            OtherProgram(folder.path())
+                .exec(u"CREATE TABLE Questions (kholase TEXT, porsesh TEXT, pasokh TEXT, pavaraghi TEXT)"_qs);
+            OtherProgram(folder.path()).exec(u"CREATE INDEX Table1 ON Questions (kholase)"_qs);
+            break;
+        case OpenCase::LockAtStart:
+            fixture::writeDatabase(folder.path(), fixture::rows(kEditedRecords));
+            holder = std::make_unique<Writer>(folder.folder(), QStringList{u"lock"_qs, u"exclusive"_qs});
+            QVERIFY2(holder->waitFor(u"locked"_qs) == u"locked"_qs, holder->problem().constData());
+            break;
+        case OpenCase::HotJournalReadOnlyFolder: {
+            QVector<fixture::Row> rows = fixture::rows(60);
+            for (fixture::Row& r : rows) r.porsesh = QString(1000, u'q');
+            fixture::writeDatabase(folder.path(), rows);
+            leaveHotJournal(folder.path());
+            // An administrator writes into any folder whose permissions forbid it, but not into
+            // one marked immutable.
+            if (::geteuid() == 0) {
+                const QString why = markImmutable(folder.folder(), true);
+                if (!why.isEmpty())
+                    QSKIP(
+                        qPrintable(u"running as root, and the folder cannot be marked immutable: "_qs + why));
+                undo = [&] { markImmutable(folder.folder(), false); };
+            } else {
+                QVERIFY(QFile::setPermissions(folder.folder(), QFile::ReadOwner | QFile::ExeOwner));
+                undo = [&] {
+                    QFile::setPermissions(folder.folder(),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                };
+            }
+            says << u"folder of the database file"_qs;
+            break;
+        }
+    }
+
+    const QString error = errorOf([] { Store s; });
+    for (const QString& part : says) QVERIFY2(error.contains(part), qPrintable(error));
+    QVERIFY2(error.contains(folder.path()), qPrintable(error));
+    if (holder) {
+        holder->say("rollback");
+        QVERIFY2(holder->waitFor(u"released"_qs) == u"released"_qs, holder->problem().constData());
+    }
+    if (what == OpenCase::HotJournalReadOnlyFolder) {
+        // Once the folder can be written, the next start plays the journal back: the half-saved
+        // change is gone and the file is sound.
+        undo();
+        undo = nullptr;
+        {
+            Store s;
+            QCOMPARE(s.text("pasokh"), u"t1 answer"_qs);
+        }
+        OtherProgram other(folder.path());
+        QCOMPARE(other.integrity(), u"ok"_qs);
+        for (const QVariant& answer : other.column(u"pasokh"_qs))
+            QVERIFY(!answer.toString().contains(u"half saved"_qs));
+    }
+}
+
+enum class Fault {
+    FileReadOnly,
+    FolderReadOnly,
+    FileRenamed,
+    FileRemoved,
+    FolderRenamed,
+    FolderRemoved,
+    FileImmutable,
+    FolderImmutable
+};
 
 void TestFaults::fileOrFolderGoesAway_data() {
     QTest::addColumn<Fault>("fault");
@@ -368,6 +560,10 @@ void TestFaults::fileOrFolderGoesAway_data() {
     QTest::newRow("file removed") << Fault::FileRemoved << u"moved or deleted while it was open"_qs;
     QTest::newRow("folder renamed") << Fault::FolderRenamed << u"moved or deleted while it was open"_qs;
     QTest::newRow("folder removed") << Fault::FolderRemoved << u"moved or deleted while it was open"_qs;
+    QTest::newRow("file made immutable")
+        << Fault::FileImmutable << u"the database file is marked immutable (chattr +i)"_qs;
+    QTest::newRow("folder made immutable")
+        << Fault::FolderImmutable << u"the folder of the database file is marked immutable (chattr +i)"_qs;
 }
 
 void TestFaults::fileOrFolderGoesAway() {
@@ -415,6 +611,17 @@ void TestFaults::fileOrFolderGoesAway() {
         case Fault::FolderRemoved:
             QVERIFY(QDir(folder.folder()).removeRecursively());
             break;
+        case Fault::FileImmutable:
+        case Fault::FolderImmutable: {
+            const QString marked = fault == Fault::FileImmutable ? folder.path() : folder.folder();
+            if (const QString why = markImmutable(marked, true); !why.isEmpty())
+                QSKIP(
+                    qPrintable(u"cannot mark a file immutable here (needs CAP_LINUX_IMMUTABLE and a file "
+                               "system with the mark): "_qs +
+                               why));
+            undo = [marked] { markImmutable(marked, false); };
+            break;
+        }
     }
 
     for (int attempt = 0; attempt < 2; ++attempt) {

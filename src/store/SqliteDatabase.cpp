@@ -2,42 +2,22 @@
 
 #include "Exception.h"
 
-#include <QFileInfo>
-#include <QStringDecoder>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QFileInfo>
+#include <QStringDecoder>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace maaref {
 namespace {
 
 // How long a write waits for another program's lock before giving up.
 constexpr int kBusyTimeoutMs = 3000;
-
-QString describe(int code, sqlite3* db) {
-    if (code == SQLITE_READONLY_DBMOVED)
-        return QStringLiteral("the database file was moved or deleted while it was open");
-    if (code == SQLITE_READONLY_DIRECTORY)
-        return QStringLiteral("the folder of the database file cannot be written");
-    switch (code & 0xFF) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return QStringLiteral("the database is locked by another program; try again in a moment");
-        case SQLITE_NOTADB:
-            return QStringLiteral("the file is not a database this program can read");
-        case SQLITE_CORRUPT:
-            return QStringLiteral("the database file is damaged (%1)").arg(QString::fromUtf8(sqlite3_errstr(code)));
-        case SQLITE_FULL:
-            return QStringLiteral("the disk is full");
-        case SQLITE_READONLY:
-            return QStringLiteral("the database file cannot be written (it is read-only)");
-        default:
-            break;
-    }
-    if (db && sqlite3_errcode(db) == code)
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    return QString::fromUtf8(sqlite3_errstr(code));
-}
 
 // A lone surrogate has no UTF-8 form: U+FFFD is stored in its place, and the rest of the text
 // stays intact.
@@ -58,6 +38,23 @@ bool markedWritable(const QByteArray& native) {
     return ::stat(native.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
 }
 
+// A file or folder marked immutable (chattr +i) cannot be changed by anyone, its owner and the
+// administrator included, whatever its permissions say.
+bool markedImmutable(const QByteArray& native) {
+#ifdef __linux__
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
+    ::close(fd);
+    return immutable;
+#else
+    Q_UNUSED(native);
+    return false;
+#endif
+}
+
 }  // namespace
 
 SqliteDatabase::SqliteDatabase(const QString& path) : path_(path) {
@@ -70,7 +67,7 @@ SqliteDatabase::SqliteDatabase(const QString& path) : path_(path) {
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(native.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString why = describe(rc, db_);
+        const QString why = describe(rc);
         sqlite3_close(db_);
         db_ = nullptr;
         throw EOleException(QStringLiteral("%1: cannot open the database: %2").arg(path_, why));
@@ -97,7 +94,93 @@ qint64 SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowi
 int SqliteDatabase::changes() const { return sqlite3_changes(db_); }
 
 void SqliteDatabase::fail(int resultCode, const QString& what) const {
-    throw EOleException(QStringLiteral("%1: %2: %3").arg(path_, what, describe(resultCode, db_)));
+    throw EOleException(QStringLiteral("%1: %2: %3").arg(path_, what, describe(resultCode)));
+}
+
+QString SqliteDatabase::immutability() const {
+    if (markedImmutable(QFile::encodeName(path_)))
+        return QStringLiteral(
+            "the database file is marked immutable (chattr +i), so no program may change it; to save "
+            "changes, "
+            "remove the mark (chattr -i, as administrator)");
+    if (markedImmutable(QFile::encodeName(QFileInfo(path_).absolutePath())))
+        return QStringLiteral(
+            "the folder of the database file is marked immutable (chattr +i), so the journal that keeps each "
+            "save safe cannot be made there; to save changes, remove the mark (chattr -i, as administrator)");
+    return {};
+}
+
+QString SqliteDatabase::readOnlyCause() const {
+    const QFileInfo info(path_);
+    if (markedImmutable(QFile::encodeName(path_)))
+        return QStringLiteral("the database file is marked immutable (chattr +i)");
+    if (markedImmutable(QFile::encodeName(info.absolutePath())))
+        return QStringLiteral("the folder of the database file is marked immutable (chattr +i)");
+    if (info.exists() && !markedWritable(QFile::encodeName(path_)))
+        return QStringLiteral("the database file is read-only");
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+        return QStringLiteral("the folder of the database file cannot be written");
+    return QStringLiteral("the database file is read-only");
+}
+
+QString SqliteDatabase::whyReadOnly() const {
+    if (const QString immutable = immutability(); !immutable.isEmpty())
+        return immutable;
+    if (readOnly() && ::access(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), W_OK) != 0)
+        return QStringLiteral(
+            "the folder of the database file cannot be written, so the file was opened for reading only");
+    return QStringLiteral("the database file cannot be written (it is read-only)");
+}
+
+QString SqliteDatabase::describe(int code) const {
+    if (code == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("the database file was moved or deleted while it was open");
+    if (code == SQLITE_READONLY_ROLLBACK) {
+        // Opened for reading only, the file cannot be brought back to its last saved state.
+        return QStringLiteral(
+                   "a program stopped in the middle of saving and left its journal (%1-journal), which must "
+                   "be "
+                   "played back into the file before it can be read; that needs writing, but %2. Allow "
+                   "writing "
+                   "there (or copy the file with its journal to a folder that can be written), then start "
+                   "this "
+                   "program again")
+            .arg(QFileInfo(path_).fileName(), readOnlyCause());
+    }
+    if (code == SQLITE_READONLY_DIRECTORY)
+        return QStringLiteral("the folder of the database file cannot be written");
+    switch (code & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            if (opening_)
+                return QStringLiteral(
+                    "the database is locked by another program, so it could not be opened; close that "
+                    "program, "
+                    "then start this program again");
+            return QStringLiteral("the database is locked by another program; try again in a moment");
+        case SQLITE_NOTADB:
+            return QStringLiteral("the file is not a database this program can read");
+        case SQLITE_CORRUPT:
+            return QStringLiteral("the database file is damaged (%1)")
+                .arg(QString::fromUtf8(sqlite3_errstr(code)));
+        case SQLITE_FULL:
+            return QStringLiteral("the disk is full");
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            // A write refused because of a mark SQLite knows nothing about reads as an I/O error.
+            if (const QString immutable = immutability(); !immutable.isEmpty())
+                return immutable;
+            if ((code & 0xFF) == SQLITE_READONLY)
+                return QStringLiteral("the database file cannot be written (it is read-only)");
+            break;
+        default:
+            break;
+    }
+    if (db_ && sqlite3_errcode(db_) == code)
+        return QString::fromUtf8(sqlite3_errmsg(db_));
+    return QString::fromUtf8(sqlite3_errstr(code));
 }
 
 SqliteStatement::SqliteStatement(const SqliteDatabase& db, const QString& sql) : db_(db) {

@@ -27,12 +27,24 @@ public:
     qint64 lastInsertRowId() const;
     int changes() const;
 
-    // Throws EOleException "<file>: <what>: <SQLite's message>" for the given result code.
+    // Throws EOleException "<file>: <what>: <the cause>" for the given result code.
     [[noreturn]] void fail(int resultCode, const QString& what) const;
+    // Why the file cannot be written now, in the user's words.
+    QString whyReadOnly() const;
+    // While a table is being opened, a lock cannot be waited out by trying again later.
+    void setOpening(bool on) { opening_ = on; }
 
 private:
+    // The cause behind a result code, as the user can act on it.
+    QString describe(int code) const;
+    // The immutable mark on the file or its folder, told; empty when neither has it.
+    QString immutability() const;
+    // What keeps the file from being written, in a few words.
+    QString readOnlyCause() const;
+
     QString path_;
     sqlite3* db_ = nullptr;
+    bool opening_ = false;
 };
 
 class SqliteStatement {

@@ -3,9 +3,10 @@
 #include "Exception.h"
 #include "FilterExpression.h"
 
-#include <QRegularExpression>
-#include <limits>
 #include <sqlite3.h>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <limits>
 
 namespace maaref {
 namespace {
@@ -54,12 +55,14 @@ void asReadFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 
 SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tableName) : db_(std::move(db)) {
     const QString& file = db_->path();
+    db_->setOpening(true);
+    const auto opened = qScopeGuard([this] { db_->setOpening(false); });
     {
         SqliteStatement find(*db_, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
                                                   "COLLATE NOCASE ORDER BY name = ?1 DESC LIMIT 1"));
         find.bind(1, tableName);
         if (!find.step(QStringLiteral("cannot read the list of tables")))
-            throw EOleException(QStringLiteral("%1: the database has no table named %2").arg(file, tableName));
+            refuseMissingTable(tableName);
         tableName_ = find.column(0).toString();
     }
     table_ = quoteIdentifier(tableName_);
@@ -96,6 +99,28 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tabl
 }
 
 SqliteTable::~SqliteTable() = default;
+
+void SqliteTable::refuseMissingTable(const QString& tableName) const {
+    const QString& file = db_->path();
+    // Something else may carry the name, most likely a view over the questions.
+    SqliteStatement other(
+        *db_, QStringLiteral("SELECT type, name FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE "
+                             "ORDER BY type = 'view' DESC LIMIT 1"));
+    other.bind(1, tableName);
+    if (!other.step(QStringLiteral("cannot read the list of tables")))
+        throw EOleException(QStringLiteral("%1: the database has no table named %2").arg(file, tableName));
+    const QString type = other.column(0).toString();
+    const QString name = other.column(1).toString();
+    if (type == u"view")
+        throw EOleException(
+            QStringLiteral(
+                "%1: %2 is a view, not a table; this program reads and saves the questions in a table "
+                "named %3: rename the view, or give that name to the table that holds the questions")
+                .arg(file, name, tableName));
+    throw EOleException(
+        QStringLiteral("%1: the database has no table named %2 (%3 is the name of an %4)")
+            .arg(file, tableName, name, type == u"index" ? type : QStringLiteral("object of type ") + type));
+}
 
 std::vector<RowKey> SqliteTable::selectKeys(const FilterExpression* filter) {
     std::vector<RowKey> keys;
@@ -168,7 +193,7 @@ QString SqliteTable::originalMatchClause(int firstParameter) const {
 
 void SqliteTable::requireWritable() const {
     if (db_->readOnly() || db_->markedReadOnly())
-        throw EOleException(QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(db_->path()));
+        throw EOleException(QStringLiteral("%1: %2").arg(db_->path(), db_->whyReadOnly()));
 }
 
 void SqliteTable::refuseStale(RowKey key, const QString& action) const {

@@ -31,6 +31,8 @@ private:
     QString originalMatchClause(int firstParameter) const;
     [[noreturn]] void refuseStale(RowKey key, const QString& action) const;
     void requireWritable() const;
+    // Names the table that is missing, and what carries its name instead.
+    [[noreturn]] void refuseMissingTable(const QString& tableName) const;
 
     std::shared_ptr<SqliteDatabase> db_;
     QString table_;  // quoted
