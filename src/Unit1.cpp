@@ -1,9 +1,11 @@
 #include "Unit1.h"
 
 #include "ControlFont.h"
+#include "ErrorReport.h"
 #include "Exception.h"
 #include "KeyboardLayout.h"
 #include "LayoutDirection.h"
+#include "MessageBox.h"
 #include "SearchExpression.h"
 #include "ShellOpen.h"
 #include "TADOConnection.h"
@@ -18,6 +20,27 @@ using namespace maaref;
 
 TForm1* Form1 = nullptr;
 
+namespace {
+
+// Asks what to do when the record being edited cannot be saved as the window closes: keep
+// editing (the default, also for Esc) or close without saving. True to close.
+bool closeWithoutSaving(const QString& error, QWidget* window) {
+    MessageBoxRequest request;
+    request.caption = TApplication::instance() ? TApplication::instance()->title() : QString();
+    request.text =
+        errorReportText(error) + QStringLiteral(
+                                     "\n\nThe changes to this record cannot be saved. Keep editing, or close "
+                                     "without saving them?");
+    request.icon = QMessageBox::Warning;
+    request.buttons = QMessageBox::Cancel | QMessageBox::Discard;
+    request.defaultButton = QMessageBox::Cancel;
+    request.buttonTexts = {{QMessageBox::Cancel, QStringLiteral("Keep editing")},
+                           {QMessageBox::Discard, QStringLiteral("Close without saving")}};
+    request.direction = Qt::LeftToRight;
+    return MessageBox::show(request, window) == QMessageBox::Discard;
+}
+
+}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     Form1 = this;
@@ -109,11 +132,18 @@ void TForm1::closeEvent(QCloseEvent* event) {
         (ADOTable1->state() == DataSetState::Edit || ADOTable1->state() == DataSetState::Insert)) {
         try {
             ADOTable1->CheckBrowseMode();
-        } catch (...) {
-            // The edit could not be saved: the window stays open with it, and the error is shown.
-            event->ignore();
-            reportCurrentError();
-            return;
+        } catch (const Exception& error) {
+            // The edit cannot be saved: the user keeps editing, or closes and the table is closed
+            // without posting, so the file stays as it was.
+            if (!closeWithoutSaving(error.message(), this)) {
+                event->ignore();
+                return;
+            }
+        } catch (const std::exception& error) {
+            if (!closeWithoutSaving(QString::fromLocal8Bit(error.what()), this)) {
+                event->ignore();
+                return;
+            }
         }
     }
     event->accept();

@@ -37,7 +37,8 @@ public:
     void SpeedButton7Click();
 
 protected:
-    // Settles a pending edit before the window closes; a refused post keeps the window open.
+    // Settles a pending edit before the window closes; when it cannot be saved, the user chooses
+    // between editing on (the window stays) and closing without saving.
     void closeEvent(QCloseEvent* event) override;
 };
 

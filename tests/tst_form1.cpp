@@ -35,6 +35,8 @@ private slots:
     void handlerErrorsReachTheReport();
     void closingSavesPendingEdit();
     void closingWithRefusedPostStaysOpen();
+    void closingWhenEditCannotBeSaved_data();
+    void closingWhenEditCannotBeSaved();
 };
 
 void TestForm1::startsOnFirstRecord() {
@@ -125,6 +127,100 @@ void TestForm1::closingWithRefusedPostStaysOpen() {
     QVERIFY(recorder.boxes.at(0).text.contains(u"changed by another program"_qs));
     QCOMPARE(form.ADOTable1->state(), DataSetState::Edit);
     QCOMPARE(form.ADOTable1->fieldText(form.ADOTable1->fieldIndex(u"pasokh"_qs)), u"mine"_qs);
+}
+
+enum class SaveFault { RowDeleted, RowChanged, FileRemoved, TriggerAborts, ConstraintRefuses };
+
+void TestForm1::closingWhenEditCannotBeSaved_data() {
+    QTest::addColumn<SaveFault>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("row deleted by another program")
+        << SaveFault::RowDeleted << u"deleted by another program"_qs;
+    QTest::newRow("row changed by another program")
+        << SaveFault::RowChanged << u"changed by another program"_qs;
+    QTest::newRow("file removed") << SaveFault::FileRemoved << u"moved or deleted while it was open"_qs;
+    QTest::newRow("trigger aborts") << SaveFault::TriggerAborts << u"no edits today"_qs;
+    QTest::newRow("constraint refuses") << SaveFault::ConstraintRefuses << u"CHECK constraint failed"_qs;
+}
+
+void TestForm1::closingWhenEditCannotBeSaved() {
+    QFETCH(SaveFault, fault);
+    QFETCH(QString, reason);
+    fixture::Folder folder;
+    const QString check =
+        fault == SaveFault::ConstraintRefuses ? u" CHECK (pasokh NOT LIKE '%typed%')"_qs : QString();
+    fixture::writeDatabase(
+        folder.path(), fixture::rows(2),
+        u"CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT"_qs + check +
+            u", pavaraghi TEXT)"_qs);
+    QList<MessageBoxRequest> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    MessageBox::setHook([&](const MessageBoxRequest& r) {
+        boxes.append(r);
+        return answer;
+    });
+    const auto unhook = qScopeGuard([] { MessageBox::setHook(nullptr); });
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // Typed into the answer box, not yet handed over: closing hands it over and posts.
+    form->DBMemo2->setFocus();
+    form->DBMemo2->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form->DBMemo2, u" typed"_qs);
+    QCOMPARE(form->ADOTable1->state(), DataSetState::Edit);
+
+    switch (fault) {
+        case SaveFault::RowDeleted:
+            OtherProgram(folder.path()).exec(u"DELETE FROM Table1 WHERE ID = 1"_qs);
+            break;
+        case SaveFault::RowChanged:
+            OtherProgram(folder.path()).exec(u"UPDATE Table1 SET pasokh = 'theirs' WHERE ID = 1"_qs);
+            break;
+        case SaveFault::FileRemoved:
+            QVERIFY(QFile::remove(folder.path()));
+            break;
+        case SaveFault::TriggerAborts:
+            OtherProgram(folder.path())
+                .exec(
+                    u"CREATE TRIGGER refuse BEFORE UPDATE ON Table1 BEGIN SELECT RAISE(ABORT, 'no edits today'); END"_qs);
+            break;
+        case SaveFault::ConstraintRefuses:
+            break;
+    }
+    QByteArray before;
+    if (QFile file(folder.path()); file.open(QIODevice::ReadOnly))
+        before = file.readAll();
+
+    // Keep editing, also the default: the window stays with the typed text, still editing.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(boxes.size(), attempt + 1);
+        const MessageBoxRequest& box = boxes.last();
+        QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+        QVERIFY2(box.text.contains(u"Keep editing, or close without saving"_qs), qPrintable(box.text));
+        QCOMPARE(box.buttons, QMessageBox::Cancel | QMessageBox::Discard);
+        QCOMPARE(box.defaultButton, QMessageBox::Cancel);
+        QCOMPARE(form->ADOTable1->state(), DataSetState::Edit);
+        QCOMPARE(form->DBMemo2->toPlainText(), u"t1 answer typed"_qs);
+        QCOMPARE(form->ADOTable1->fieldText(form->ADOTable1->fieldIndex(u"pasokh"_qs)),
+                 u"t1 answer typed"_qs);
+    }
+
+    // Close without saving: the window closes and the file is as the other program left it.
+    answer = QMessageBox::Discard;
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    QCOMPARE(boxes.size(), 3);
+    form.reset();
+    if (fault == SaveFault::FileRemoved) {
+        QVERIFY(!QFile::exists(folder.path()));
+    } else {
+        QFile file(folder.path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        QVERIFY(!OtherProgram(folder.path()).column(u"pasokh"_qs).contains(u"t1 answer typed"_qs));
+    }
 }
 
 int main(int argc, char* argv[]) {

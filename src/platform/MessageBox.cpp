@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include <QAbstractButton>
+
 namespace maaref {
 namespace {
 
@@ -18,6 +20,9 @@ QMessageBox::StandardButton MessageBox::show(const MessageBoxRequest& request, Q
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
     box.setLayoutDirection(request.direction);
     box.setTextFormat(Qt::PlainText);
+    for (const auto& [button, text] : request.buttonTexts)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(text);
     if (request.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(request.defaultButton);
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -13,6 +13,8 @@ struct MessageBoxRequest {
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::LayoutDirection direction = Qt::LeftToRight;
+    // Captions that replace the standard ones of some of the buttons.
+    QList<QPair<QMessageBox::StandardButton, QString>> buttonTexts;
 };
 
 class MessageBox {
