@@ -18,6 +18,27 @@ QString fileField(const QString& path, const QString& field, int row) {
     return OtherProgram(path).column(field).value(row).toString();
 }
 
+const QString kCapacity = QStringLiteral("(Text exceeds memo capacity)");
+
+// `size` characters of Persian words, a line break after about every `lineEvery` (0: none).
+QString persianWords(qsizetype size, int lineEvery) {
+    static const QStringList words =
+        QStringLiteral("قرآن آیه سوره پرسش پاسخ معارف کریم رحمت هدایت نور").split(u' ');
+    QString out;
+    out.reserve(size + 8);
+    int sinceBreak = 0;
+    for (int i = 0; out.size() < size; ++i) {
+        out += words.at(i % words.size());
+        sinceBreak += 6;
+        const bool lineBreak = lineEvery > 0 && sinceBreak >= lineEvery;
+        out += lineBreak ? u'\n' : u' ';
+        if (lineBreak)
+            sinceBreak = 0;
+    }
+    out.truncate(size);
+    return out;
+}
+
 }  // namespace
 
 class TestDBMemo : public QObject {
@@ -40,6 +61,9 @@ private slots:
     void textKeptExactly();
     void rightToLeft_data();
     void rightToLeft();
+    void longText_data();
+    void longText();
+    void longTitle();
 };
 
 void TestDBMemo::browsingIsReadOnly() {
@@ -290,6 +314,90 @@ void TestDBMemo::refusedPost() {
     // Typing goes on in the same record.
     v.type(u"!"_qs);
     QCOMPARE(v.answer->toPlainText(), u"mine!"_qs);
+}
+
+void TestDBMemo::longText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("ordinary answer") << persianWords(3000, 0) << true;
+    QTest::newRow("90 kB of words, one paragraph") << persianWords(90'000, 0) << true;
+    QTest::newRow("1 MB of words in lines") << persianWords(1'000'000, 80) << true;
+    QTest::newRow("300 kB of words, one paragraph") << persianWords(300'000, 0) << false;
+    QTest::newRow("10 MB of words in lines") << persianWords(10'000'000, 80) << false;
+    QTest::newRow("10 MB of words, one paragraph") << persianWords(10'000'000, 0) << false;
+    QTest::newRow("3 MB line without blanks") << QString(3'000'000, u'\u0633') << false;
+    QTest::newRow("100 kB line without blanks, then words") << QString(100'000, u'x') + u" a b"_qs << false;
+}
+
+void TestDBMemo::longText() {
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    fixture::Folder folder;
+    QVector<fixture::Row> rows = fixture::rows(2);
+    rows[1].pasokh = text;
+    fixture::writeDatabase(folder.path(), rows);
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.answer));
+    v.pressNext();
+    QCOMPARE(v.table.recNo(), 1);
+    QVERIFY(v.answer->grab().size().isValid());  // painted
+    QCOMPARE(v.answer->loaded(), fits);
+    QVERIFY(v.answer->toPlainText() == (fits ? text : kCapacity));
+    QVERIFY(answers.boxes.isEmpty());
+    if (fits)
+        return;
+
+    // No typing reaches the box or the record, and Enter or a double click only tries again.
+    v.answer->setFocus();
+    v.run(u"type:abc Backspace Enter"_qs);
+    QTest::mouseDClick(v.answer->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(v.answer->toPlainText(), kCapacity);
+    QVERIFY(v.answer->isReadOnly());
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+
+    // Editing another field of the record saves that field, and the long one stays whole.
+    v.question->setFocus();
+    v.key(Qt::Key_A, Qt::ControlModifier);
+    v.type(u"new question"_qs);
+    QCOMPARE(v.table.state(), DataSetState::Edit);
+    QCOMPARE(v.answer->toPlainText(), kCapacity);
+    QVERIFY(v.answer->isReadOnly());
+    v.pressNext();  // the last record: the edit is posted, the record stays current
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+    QVERIFY(answers.boxes.isEmpty());
+    OtherProgram other(folder.path());
+    QCOMPARE(other.column(u"porsesh"_qs).at(1).toString(), u"new question"_qs);
+    QVERIFY(other.column(u"pasokh"_qs).at(1).toString() == text);
+    v.table.Prior();
+    QCOMPARE(v.answer->toPlainText(), u"t1 answer"_qs);
+    QVERIFY(v.answer->loaded());
+}
+
+void TestDBMemo::longTitle() {
+    // The title label and the list lay out the start of a long title; the record keeps all of it.
+    fixture::Folder folder;
+    QVector<fixture::Row> rows = fixture::rows(2);
+    const QString title = persianWords(1'200'000, 0);
+    rows[1].kholase = title;
+    fixture::writeDatabase(folder.path(), rows);
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.grid));
+    v.key(Qt::Key_Down);
+    QCOMPARE(v.table.recNo(), 1);
+    QVERIFY(v.title->text() == title);
+    QVERIFY(!v.window.grab().isNull());
+    const QModelIndex cell = v.grid->model()->index(1, 0);
+    const QString shown = cell.data(Qt::DisplayRole).toString();
+    QVERIFY(shown.size() < 5000 && title.startsWith(shown));
+    QVERIFY(cell.data(Qt::EditRole).toString() == title);
+    // An edit of another field leaves the title whole in the file.
+    v.answer->setFocus();
+    v.type(u"x"_qs);
+    v.table.Prior();
+    QVERIFY(answers.boxes.isEmpty());
+    QVERIFY(OtherProgram(folder.path()).column(u"kholase"_qs).at(1).toString() == title);
 }
 
 void TestDBMemo::textKeptExactly_data() {

@@ -6,8 +6,43 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace maaref {
+namespace {
+
+// How much text the box lays out within a moment, measured with bench/bench_longtext (figures in
+// bench/README.md). The box lays a paragraph out whole when it is shown, at about 1 ms per 1,000
+// characters of words, and a paragraph it cannot wrap at blanks costs more with every character
+// (30,000 characters without a blank 55 ms, 100,000 350 ms, 300,000 almost 6 s). Reading the text
+// in costs about 150 ms per million characters in short lines. A text beyond these limits is not
+// placed into the box at all.
+constexpr qsizetype kLongestParagraph = 100'000;
+constexpr qsizetype kLongestUnbrokenRun = 20'000;
+constexpr qsizetype kCapacity = 2'000'000;
+
+// True when the box can show `text` within a moment.
+bool fitsInBox(const QString& text) {
+    if (text.size() > kCapacity)
+        return false;
+    qsizetype paragraph = 0;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator) {
+            paragraph = run = 0;
+            continue;
+        }
+        if (++paragraph > kLongestParagraph)
+            return false;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestUnbrokenRun)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
@@ -45,6 +80,12 @@ void TDBMemo::reload() {
     const int index = field();
     loaded_ = index >= 0;
     QString text = loaded_ ? dataSet()->fieldText(index) : QString();
+    if (loaded_ && !fitsInBox(text)) {
+        // The box holds the message instead of the text and takes no typing, so nothing of the
+        // record's text can be changed or handed over from here.
+        loaded_ = false;
+        text = QStringLiteral("(%1)").arg(QStringLiteral("Text exceeds memo capacity"));
+    }
     lineBreak_ = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -104,6 +145,16 @@ void TDBMemo::handOver() {
 }
 
 void TDBMemo::keyPressEvent(QKeyEvent* event) {
+    if (!loaded_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && field() >= 0) {
+        // A text too long for the box: Enter tries the load again.
+        event->accept();
+        try {
+            reload();
+        } catch (...) {
+            reportCurrentError();
+        }
+        return;
+    }
     if (event->key() == Qt::Key_Escape && loaded_) {
         // Drops what was typed since the last hand-over; the record stays being edited.
         try {
@@ -142,6 +193,20 @@ void TDBMemo::inputMethodEvent(QInputMethodEvent* event) {
         }
     }
     QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TDBMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!loaded_ && field() >= 0) {
+        // As Enter: the load is tried again.
+        event->accept();
+        try {
+            reload();
+        } catch (...) {
+            reportCurrentError();
+        }
+        return;
+    }
+    QPlainTextEdit::mouseDoubleClickEvent(event);
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent* event) {

@@ -26,7 +26,9 @@ public:
     QString dataField() const { return dataField_; }
     void setDataField(const QString& field);
 
-    // True once the box holds its field's text; a box that is not loaded takes no typing.
+    // True once the box holds its field's text; a box that is not loaded takes no typing. A text
+    // too long to lay out within a moment is not loaded: the box shows "(Text exceeds memo
+    // capacity)" instead, and Enter or a double click tries again.
     bool loaded() const { return loaded_; }
     // True when the text was changed since it was last loaded or handed over.
     bool changed() const { return changed_; }
@@ -34,6 +36,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -1,5 +1,6 @@
 #include "TDBText.h"
 
+#include "LeadingPart.h"
 #include "TADOTable.h"
 
 #include <QPainter>
@@ -34,10 +35,13 @@ void TDBText::reload() {
 void TDBText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    // One line, clipped at the far end; an ampersand is shown as itself.
+    // One line, clipped at the far end; an ampersand is shown as itself. Only the start of a long
+    // title can be seen, and only as much is laid out: far more characters than the box's width in
+    // pixels would never show.
     const Qt::Alignment align =
         (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
-    painter.drawText(rect(), int(align | Qt::TextSingleLine), text_);
+    painter.drawText(rect(), int(align | Qt::TextSingleLine),
+                     leadingPart(text_, 4 * qsizetype(width()) + 64));
 }
 
 }  // namespace maaref

@@ -1,9 +1,16 @@
 #include "TitleListModel.h"
 
 #include "Exception.h"
+#include "LeadingPart.h"
 #include "TADOTable.h"
 
 namespace maaref {
+namespace {
+
+// More characters than a cell of the list can show, however wide its column is dragged.
+constexpr qsizetype kShownTitle = 2048;
+
+}  // namespace
 
 TitleListModel::TitleListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -80,7 +87,9 @@ QVariant TitleListModel::data(const QModelIndex& index, int role) const {
             if (!table_ || field_ < 0 || index.row() >= count_)
                 return QString();
             try {
-                return table_->fieldTextAt(top_ + index.row(), field_);
+                const QString text = table_->fieldTextAt(top_ + index.row(), field_);
+                // A cell shows the start of a long title; the rest would only cost time to lay out.
+                return role == Qt::DisplayRole ? leadingPart(text, kShownTitle) : text;
             } catch (const Exception&) {
                 // A row the file no longer gives is drawn empty; the next move reports the fault.
                 return QString();
