@@ -314,6 +314,18 @@ void TestDBMemo::refusedPost() {
     // Typing goes on in the same record.
     v.type(u"!"_qs);
     QCOMPARE(v.answer->toPlainText(), u"mine!"_qs);
+    // Esc in the list drops the edit: the box shows what the other program wrote, and an edit of
+    // that is saved.
+    v.run(u"cell Esc"_qs);
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+    QCOMPARE(v.answer->toPlainText(), u"theirs"_qs);
+    v.answer->setFocus();
+    v.key(Qt::Key_A, Qt::ControlModifier);
+    v.type(u"again"_qs);
+    v.pressNext();
+    QCOMPARE(answers.boxes.size(), 1);
+    QCOMPARE(v.table.recNo(), 1);
+    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), u"again"_qs);
 }
 
 void TestDBMemo::longText_data() {

@@ -304,15 +304,17 @@ void TestStore::refusedFilter() {
 void TestStore::refusedPost_data() {
     QTest::addColumn<QString>("otherSql");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("changed by another program")
-        << u"UPDATE Table1 SET pasokh = 'theirs' WHERE ID = 2"_qs << u"changed by another program"_qs;
-    QTest::newRow("deleted by another program") << u"DELETE FROM Table1 WHERE ID = 2"_qs
-                                                << u"deleted by another program"_qs;
+    QTest::addColumn<QString>("afterCancel");  // the answer the record shows once the edit is cancelled
+    QTest::newRow("changed by another program") << u"UPDATE Table1 SET pasokh = 'theirs' WHERE ID = 2"_qs
+                                                << u"changed by another program"_qs << u"theirs"_qs;
+    QTest::newRow("deleted by another program")
+        << u"DELETE FROM Table1 WHERE ID = 2"_qs << u"deleted by another program"_qs << QString();
 }
 
 void TestStore::refusedPost() {
     QFETCH(QString, otherSql);
     QFETCH(QString, reason);
+    QFETCH(QString, afterCancel);
     fixture::Folder folder;
     fixture::writeDatabase(folder.path(), fixture::rows(3));
     Store s;
@@ -332,10 +334,23 @@ void TestStore::refusedPost() {
     QCOMPARE(s.table.recNo(), 1);
     QCOMPARE(s.table.fieldText(s.field("pasokh")), u"mine"_qs);
     QVERIFY(!other.column(u"pasokh"_qs).contains(QVariant(u"mine"_qs)));
-    // The user can still drop the edit and go on.
+    // The user can still drop the edit: the record is read again and shows the other program's
+    // values.
     s.table.Cancel();
-    s.table.Next();
     QCOMPARE(s.table.state(), DataSetState::Browse);
+    QCOMPARE(s.table.recNo(), 1);
+    QCOMPARE(s.table.fieldText(s.field("pasokh")), afterCancel);
+    if (!afterCancel.isEmpty()) {
+        // An edit of what is there now is saved.
+        s.type("pasokh", u"mine again"_qs);
+        s.table.Next();
+        QCOMPARE(s.table.state(), DataSetState::Browse);
+        QCOMPARE(s.table.recNo(), 2);
+        QCOMPARE(other.column(u"pasokh"_qs).at(1).toString(), u"mine again"_qs);
+    } else {
+        s.table.Next();
+        QCOMPARE(s.table.state(), DataSetState::Browse);
+    }
 }
 
 void TestStore::closedStore() {

@@ -427,6 +427,10 @@ void TADOTable::Cancel() {
         position_ = std::min(insertPosition_, keys_.known() - 1);
         bof_ = keys_.empty();
         eof_ = keys_.empty();
+    } else if (position_ >= 0) {
+        // The record is read again: after a refused post it shows what another program wrote
+        // there, and the next edit starts from that and can be saved.
+        cache_.remove(keys_.at(position_));
     }
     modified_ = false;
     editValues_.clear();
