@@ -52,6 +52,7 @@ private slots:
     void layout_data();
     void layout();
     void highlightOnlyWithFocus();
+    void longTitle();
 };
 
 void TestDBGrid::modelPassesTester() {
@@ -555,6 +556,38 @@ void TestDBGrid::highlightOnlyWithFocus() {
     QVERIFY(v.grid->selectionModel()->selectedIndexes().isEmpty());
     QCOMPARE(v.currentRow(), 1);
     QCOMPARE(v.indicator(1), Indicator::Browsing);
+}
+
+void TestDBGrid::longTitle() {
+    // The list and the title label lay out the start of a long title; the record keeps all of it,
+    // and the cell editor, which would cut it, does not open on it.
+    fixture::Folder folder;
+    QVector<fixture::Row> rows = fixture::rows(2);
+    QString title;
+    while (title.size() < 1'200'000) title += u"\u067E\u0631\u0633\u0634 \u0648 \u067E\u0627\u0633\u062E "_qs;
+    rows[1].kholase = title;
+    fixture::writeDatabase(folder.path(), rows);
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.grid));
+    v.key(Qt::Key_Down);
+    QCOMPARE(v.table.recNo(), 1);
+    QVERIFY(v.title->text() == title);
+    QVERIFY(!v.window.grab().isNull());
+    const QModelIndex cell = v.grid->model()->index(1, 0);
+    const QString shown = cell.data(Qt::DisplayRole).toString();
+    QVERIFY(shown.size() < 5000 && title.startsWith(shown));
+    QVERIFY(cell.data(Qt::EditRole).toString() == title);
+
+    v.run(u"F2 type:x Enter"_qs);
+    QVERIFY(!v.cellEditor());
+    QCOMPARE(v.table.state(), DataSetState::Browse);
+    // An edit of another field leaves the title whole in the file.
+    v.answer->setFocus();
+    v.type(u"x"_qs);
+    v.table.Prior();
+    QVERIFY(answers.boxes.isEmpty());
+    QVERIFY(OtherProgram(folder.path()).column(u"kholase"_qs).at(1).toString() == title);
 }
 
 int main(int argc, char* argv[]) {

@@ -63,7 +63,6 @@ private slots:
     void rightToLeft();
     void longText_data();
     void longText();
-    void longTitle();
 };
 
 void TestDBMemo::browsingIsReadOnly() {
@@ -384,32 +383,6 @@ void TestDBMemo::longText() {
     v.table.Prior();
     QCOMPARE(v.answer->toPlainText(), u"t1 answer"_qs);
     QVERIFY(v.answer->loaded());
-}
-
-void TestDBMemo::longTitle() {
-    // The title label and the list lay out the start of a long title; the record keeps all of it.
-    fixture::Folder folder;
-    QVector<fixture::Row> rows = fixture::rows(2);
-    const QString title = persianWords(1'200'000, 0);
-    rows[1].kholase = title;
-    fixture::writeDatabase(folder.path(), rows);
-    fixture::BoxAnswers answers;
-    fixture::Views v;
-    QVERIFY(v.show(v.grid));
-    v.key(Qt::Key_Down);
-    QCOMPARE(v.table.recNo(), 1);
-    QVERIFY(v.title->text() == title);
-    QVERIFY(!v.window.grab().isNull());
-    const QModelIndex cell = v.grid->model()->index(1, 0);
-    const QString shown = cell.data(Qt::DisplayRole).toString();
-    QVERIFY(shown.size() < 5000 && title.startsWith(shown));
-    QVERIFY(cell.data(Qt::EditRole).toString() == title);
-    // An edit of another field leaves the title whole in the file.
-    v.answer->setFocus();
-    v.type(u"x"_qs);
-    v.table.Prior();
-    QVERIFY(answers.boxes.isEmpty());
-    QVERIFY(OtherProgram(folder.path()).column(u"kholase"_qs).at(1).toString() == title);
 }
 
 void TestDBMemo::textKeptExactly_data() {

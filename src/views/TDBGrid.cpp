@@ -656,7 +656,12 @@ void TDBGrid::openEditor() {
     TADOTable* t = table();
     if (!t || editorOpen_ || model_->currentRow() < 0)
         return;
-    editor_->setText(t->fieldText(titleField()));
+    // The editor would cut a longer title to its limit, and handing that over would lose the
+    // rest: such a title is not edited in the list.
+    const QString title = t->fieldText(titleField());
+    if (title.size() > editor_->maxLength())
+        return;
+    editor_->setText(title);
     editor_->selectAll();
     cellChanged_ = false;
     editorOpen_ = true;
