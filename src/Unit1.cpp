@@ -34,8 +34,8 @@ bool closeWithoutSaving(const QString& error, QWidget* window) {
     request.icon = QMessageBox::Warning;
     request.buttons = QMessageBox::Cancel | QMessageBox::Discard;
     request.defaultButton = QMessageBox::Cancel;
-    request.buttonTexts = {{QMessageBox::Cancel, QStringLiteral("Keep editing")},
-                           {QMessageBox::Discard, QStringLiteral("Close without saving")}};
+    request.buttonTexts = {{QMessageBox::Cancel, QStringLiteral("&Keep editing")},
+                           {QMessageBox::Discard, QStringLiteral("&Close without saving")}};
     request.direction = Qt::LeftToRight;
     return MessageBox::show(request, window) == QMessageBox::Discard;
 }

@@ -70,6 +70,40 @@ private slots:
         QCOMPARE(fixture::OtherProgram(file).column(QStringLiteral("pasokh")),
                  (QVariantList{QStringLiteral("t1 answer"), QStringLiteral("t2 answer")}));
     }
+
+    void closingWhenTheEditCannotBeSaved() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("oloom.mdb"));
+        fixture::writeDatabase(file, fixture::rows(2));
+        Reader reader(*display_, folder.path());
+        QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
+        reader.click(place::answer);
+        reader.key(QStringLiteral("ctrl+End"));
+        reader.type(QStringLiteral(" typed"));
+        fixture::OtherProgram(file).exec(QStringLiteral("UPDATE Table1 SET pasokh = 'theirs' WHERE ID = 1"));
+        const auto bytes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+
+        // The close spot asks; Enter takes the default, keep editing: the window and the typing stay.
+        reader.click(place::closeSpot);
+        QTRY_COMPARE_WITH_TIMEOUT(reader.windows().size(), 2, 10000);
+        reader.key(QStringLiteral("Return"));
+        QTRY_COMPARE_WITH_TIMEOUT(reader.windows().size(), 1, 5000);
+        QVERIFY(reader.running());
+        QCOMPARE(reader.copyText(place::answer), QStringLiteral("t1 answer typed"));
+
+        // Asked again, close without saving: the program ends normally and the file is untouched.
+        reader.click(place::closeSpot);
+        QTRY_COMPARE_WITH_TIMEOUT(reader.windows().size(), 2, 10000);
+        reader.key(QStringLiteral("alt+c"));
+        QCOMPARE(reader.waitForExit(), 0);
+        QVERIFY(bytes() == before);
+        QCOMPARE(fixture::OtherProgram(file).column(QStringLiteral("pasokh")),
+                 (QVariantList{QStringLiteral("theirs"), QStringLiteral("t2 answer")}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestE2eEditing)
