@@ -30,6 +30,7 @@ class TestForm1 : public QObject {
     Q_OBJECT
 private slots:
     void startsOnFirstRecord();
+    void startsOnALongRecord();
     void missingDatabaseReportsTwice();
     void missingTableReportsOnce();
     void handlerErrorsReachTheReport();
@@ -51,6 +52,24 @@ void TestForm1::startsOnFirstRecord() {
     QCOMPARE(form.windowTitle(), u"\u0648\u0644\u06CC\u0646\u062F\u0648 \u0645\u0639\u0627\u0631\u0641 \u0642\u0631\u0622\u0646"_qs);
     QCOMPARE(form.size(), QSize(865, 682));
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TestForm1::startsOnALongRecord() {
+    // A first record holding a 3 MB line and a 1.2 MB title: the window opens and shows what fits.
+    fixture::Folder folder;
+    QVector<fixture::Row> rows = fixture::rows(2);
+    rows[0].kholase = QString(1'200'000, u'\u0639');
+    rows[0].porsesh = QString(3'000'000, u'\u0633');
+    fixture::writeDatabase(folder.path(), rows);
+    BoxRecorder recorder;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.grab().isNull());
+    QVERIFY(recorder.boxes.isEmpty());
+    QCOMPARE(form.DBMemo1->toPlainText(), u"(Text exceeds memo capacity)"_qs);
+    QCOMPARE(form.DBMemo2->toPlainText(), u"t1 answer"_qs);
+    QCOMPARE(form.DBText1->text().size(), 1'200'000);
 }
 
 void TestForm1::missingDatabaseReportsTwice() {
