@@ -245,6 +245,62 @@ FrameWatcher::Run FrameWatcher::timedRun(const Program& program) {
     return run;
 }
 
+FrameWatcher::Responsiveness FrameWatcher::clickAndWatch(const Program& program,
+                                                         const std::vector<std::pair<int, int>>& clicks,
+                                                         std::chrono::milliseconds quiet) {
+    const auto deadline = Clock::now() + 600s;
+    const pid_t pid = start(program);
+    const Window window = waitForWindow(pid, deadline);
+    if (!window) {
+        stop(pid);
+        throw std::runtime_error(program.path + " showed no window (see " + program.log + ")");
+    }
+    std::vector<std::uint32_t> pixels, last;
+    while (!(capture(window, pixels) && difference(pixels, reference_) <= kTolerance)) {
+        if (exited(pid) || Clock::now() > deadline) {
+            stop(pid);
+            throw std::runtime_error(program.path + ": the window never showed the reference picture");
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    for (const auto& [x, y] : clicks) {
+        const std::string command = "xdotool mousemove --window " + std::to_string(window) + " " +
+                                    std::to_string(x) + " " + std::to_string(y) + " click 1";
+        if (std::system(command.c_str()) != 0) {
+            stop(pid);
+            throw std::runtime_error("xdotool could not click the window");
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    // The last click starts the work: from here on, every change of the picture is a repaint.
+    const auto clicked = Clock::now();
+    capture(window, last);
+    Responsiveness r;
+    auto lastChange = clicked;
+    double captureTotal = 0;
+    int captures = 0;
+    while (Clock::now() - lastChange < quiet && Clock::now() < deadline) {
+        const auto before = Clock::now();
+        if (!capture(window, pixels))
+            break;
+        captureTotal += millisecondsSince(before);
+        ++captures;
+        if (difference(pixels, last) > kTolerance) {  // not the caret blinking
+            const auto now = Clock::now();
+            r.longestGapMs = std::max(r.longestGapMs, std::chrono::duration<double, std::milli>(now - lastChange).count());
+            lastChange = now;
+            ++r.changes;
+            last.swap(pixels);
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    r.busyMs = std::chrono::duration<double, std::milli>(lastChange - clicked).count();
+    r.captureMs = captures ? captureTotal / captures : 0;
+    stop(pid);
+    return r;
+}
+
 void FrameWatcher::saveReference(const std::string& path) const {
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << width_ << ' ' << height_ << "\n255\n";

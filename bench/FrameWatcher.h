@@ -29,6 +29,13 @@ public:
         double captureMs = 0;  // mean time of one capture
     };
 
+    struct Responsiveness {
+        double busyMs = 0;        // the click to the last change of the picture
+        double longestGapMs = 0;  // the longest time between two changes of the picture meanwhile
+        int changes = 0;          // pictures that differed from the one before
+        double captureMs = 0;     // mean time of one capture, the resolution of the gaps
+    };
+
     // Connects to $DISPLAY; throws std::runtime_error when there is none.
     FrameWatcher(int width, int height);
     ~FrameWatcher();
@@ -40,6 +47,12 @@ public:
     void captureReference(const Program& program, std::chrono::milliseconds settle);
     // One timed start; throws when the window does not reach the reference within the timeout.
     Run timedRun(const Program& program);
+    // Starts the program, waits for the reference picture, clicks at each of `clicks` (window
+    // coordinates, by xdotool) and watches the window until its picture has not changed for
+    // `quiet`: how long it kept changing and the longest gap between two changes. A window whose
+    // loop is blocked shows no change at all until it is free again.
+    Responsiveness clickAndWatch(const Program& program, const std::vector<std::pair<int, int>>& clicks,
+                                 std::chrono::milliseconds quiet);
     // Prints every capture of the timed runs (time, pixels differing from the reference) to stderr.
     void setVerbose(bool on) { verbose_ = on; }
     // Writes the reference as a PPM picture, to check by eye what was waited for.

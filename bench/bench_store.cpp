@@ -224,10 +224,44 @@ public:
         return value;
     }
 
+    // Writes every value of `field` in table order, one a line, as grep reads text.
+    void exportField(const std::string& field, const fs::path& out) const {
+        std::FILE* file = std::fopen(out.c_str(), "wb");
+        if (!file)
+            throw std::runtime_error("cannot write " + out.string());
+        sqlite3_stmt* stmt = nullptr;
+        const std::string sql = "SELECT " + field + " FROM Table1 ORDER BY rowid";
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::fwrite(sqlite3_column_text(stmt, 0), 1, size_t(sqlite3_column_bytes(stmt, 0)), file);
+            std::fputc('\n', file);
+        }
+        sqlite3_finalize(stmt);
+        if (std::fclose(file) != 0)
+            throw std::runtime_error("cannot write " + out.string());
+    }
+
 private:
     sqlite3* db_ = nullptr;
     mutable long long read_ = 0;  // keeps the column reads from being optimised away
 };
+
+// grep -F -c over a file in the C locale (bytes, its fastest): the count of matching lines.
+long long grepCount(const std::string& word, const fs::path& file) {
+    const std::string command = "LC_ALL=C grep -F -c -e '" + word + "' '" + file.string() + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        throw std::runtime_error("cannot run grep");
+    long long count = -1;
+    if (std::fscanf(pipe, "%lld", &count) != 1)
+        count = -1;
+    pclose(pipe);
+    return count;
+}
+
+// The slowest search of the store alone, to know how long the window may take for one.
+double slowestSearchMs = 0;
 
 struct Options {
     fs::path file;
@@ -370,11 +404,15 @@ void benchStore(const Options& o) {
     grid.print("Grid page (setRecNo there, then fieldTextAt for each row)");
 
     // Searches: ours (with folding) against SQLite's LIKE on the same file.
-    Table search(
-        {"search", "matches", "ours", "LIKE matches", "SQLite LIKE", "ours/LIKE", "read only", "cancel"});
+    Table search({"search", "matches", "ours", "LIKE matches", "SQLite LIKE", "ours/LIKE", "read only", "grep -F",
+                  "ours/grep", "cancel"});
     sqlite.addReadOnlyFunction();
     double answerRatio = 0;
+    double answerGrepRatio = 0;
     for (size_t f = 0; f < bench::kSearchFields.size(); ++f) {
+        // The same texts as a plain file, for grep.
+        const fs::path text = o.file.string() + "." + bench::kSearchFields[f] + ".txt";
+        sqlite.exportField(bench::kSearchFields[f], text);
         // What handing every text of the field to a function costs, before any matching.
         const double readOnly = timed(o.runs, [&] {
             sink = sink + qsizetype(sqlite.run(std::string("SELECT count(*) FROM Table1 WHERE read_only(") +
@@ -401,6 +439,7 @@ void benchStore(const Options& o) {
                     cancel.push_back(cancelled);
                 }
             }
+            slowestSearchMs = std::max(slowestSearchMs, median(ours));
             t.setFiltered(true);
             const qint64 matches = t.recordCount();
             t.setFiltered(false);
@@ -408,17 +447,24 @@ void benchStore(const Options& o) {
                                     bench::kSearchFields[f] + " LIKE '%" + word + "%'";
             long long likeMatches = 0;
             const double like = timed(o.runs, [&] { likeMatches = sqlite.run(sql); });
+            const double grep = timed(o.runs, [&] { sink = sink + qsizetype(grepCount(word, text)); });
             search.add({std::string(bench::kSearchFields[f]) + " " + kind + " " + word,
                         std::to_string(matches), ms(median(ours)), std::to_string(likeMatches), ms(like),
-                        ratio(median(ours), like), ms(readOnly), ms(median(cancel))});
-            if (f == 1 && std::string(kind) == "rare")
+                        ratio(median(ours), like), ms(readOnly), ms(grep), ratio(median(ours), grep),
+                        ms(median(cancel))});
+            if (f == 1 && std::string(kind) == "rare") {
                 answerRatio = median(ours) / like;
+                answerGrepRatio = median(ours) / grep;
+            }
         }
+        fs::remove(text);
     }
     search.print(
         "Search (ours: setFilter + setFiltered(true) + read the first match; SQLite: count(*) ... LIKE;\n"
-        "read only: SQLite hands each text to a function that matches nothing; cancel: setFiltered(false))");
-    std::printf("  answer search, rare word, ours/LIKE: %.2f×\n", answerRatio);
+        "read only: SQLite hands each text to a function that matches nothing; grep -F: grep -F -c in the C\n"
+        "locale over the same texts exported to a file, one a line, process start included;\n"
+        "cancel: setFiltered(false))");
+    std::printf("  answer search, rare word, ours/LIKE: %.2f×, ours/grep -F: %.2f×\n", answerRatio, answerGrepRatio);
     (void)sink;
 }
 
@@ -472,6 +518,32 @@ void benchProcess(const Options& o) {
                 ratio(medianOf(maarefRuns, &Run::frameMs), medianOf(bareRuns, &Run::frameMs)).c_str());
     std::printf("  peak RSS, maaref - bare: %s\n",
                 mb(medianOf(maarefRuns, &Run::peakRssKb) - medianOf(bareRuns, &Run::peakRssKb)).c_str());
+
+    // A search in the window: the answers for the search box's starting text (a scan of every
+    // answer), by clicks on "جستجو در پاسخ" and "جستجو". The window shows that it searches;
+    // how long it goes without a change of its picture tells how long its loop was blocked.
+    const auto quiet = std::chrono::milliseconds(int(std::max(1500.0, 3 * slowestSearchMs)));
+    std::vector<bench::FrameWatcher::Responsiveness> watched;
+    for (int i = 0; i <= std::min(runs, 3); ++i) {
+        const auto r = maarefWatcher.clickAndWatch(maaref, {{800, 591}, {792, 655}}, quiet);
+        if (i > 0)
+            watched.push_back(r);
+    }
+    Table responsiveness({"search in the window (median of " + std::to_string(watched.size()) + ")", "value"});
+    const auto medianWatched = [&](auto member) {
+        std::vector<double> values;
+        for (const auto& r : watched) values.push_back(double(r.*member));
+        return median(values);
+    };
+    using Watch = bench::FrameWatcher::Responsiveness;
+    responsiveness.add({"click to the last change of the picture", ms(medianWatched(&Watch::busyMs))});
+    responsiveness.add({"longest gap between repaints", ms(medianWatched(&Watch::longestGapMs))});
+    std::vector<double> gaps;
+    for (const auto& r : watched) gaps.push_back(r.longestGapMs);
+    responsiveness.add({"  the longest of all runs", ms(maximum(gaps))});
+    responsiveness.add({"changes of the picture", format("%.0f", medianWatched(&Watch::changes))});
+    responsiveness.add({"capture (resolution)", ms(medianWatched(&Watch::captureMs))});
+    responsiveness.print("Window responsiveness during search (answers, the starting text; Xvfb)");
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

@@ -9,6 +9,8 @@
 # database in a temporary folder (removed again at the end; nothing is written to the tree),
 # and runs bench_store on it. The process start is measured under its own Xvfb.
 # BENCH_RUNS sets how many timed runs each figure takes after its warm-up (default 3).
+# BENCH_DATA names a folder where the generated databases are kept and taken again on the next run
+# (a 1,000,000 record file takes minutes to make); without it they are removed at the end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-bench"
@@ -74,8 +76,14 @@ echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f
 echo "Load average at start: $(cut -d' ' -f1-3 /proc/loadavg); commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)"
 
 for n in "${records[@]}"; do
-  # About 5.3 kB per record, and some room to spare.
-  need_kb=$(( n * 6 ))
+  db="$work/bench-$n.db"
+  if [ -n "${BENCH_DATA:-}" ]; then
+    mkdir -p "$BENCH_DATA"
+    db="$BENCH_DATA/bench-$n.db"
+  fi
+  # About 5.3 kB per record, the answers again as text for grep (3.6 kB), and some room to spare.
+  need_kb=$(( n * 10 ))
+  [ -s "$db" ] && need_kb=$(( n * 4 ))
   free_kb=$(df -Pk "$work" | awk 'NR == 2 {print $4}')
   if [ "$free_kb" -lt "$need_kb" ]; then
     echo "run.sh: $n records need about $(( need_kb / 1024 )) MB in $work, but only $(( free_kb / 1024 )) MB are free; skipped" >&2
@@ -83,8 +91,9 @@ for n in "${records[@]}"; do
   fi
   echo
   echo "=== $n records ==="
-  db="$work/bench-$n.db"
-  "$build/bench/make_bench_db" "$n" "$db"
+  if [ ! -s "$db" ]; then
+    "$build/bench/make_bench_db" "$n" "$db"
+  fi
   "$build/bench/bench_store" "$db" --runs "$runs" "${process_args[@]}"
-  rm -f "$db"
+  if [ -z "${BENCH_DATA:-}" ]; then rm -f "$db"; fi
 done

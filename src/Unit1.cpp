@@ -7,6 +7,7 @@
 #include "LayoutDirection.h"
 #include "MessageBox.h"
 #include "SearchExpression.h"
+#include "SearchInProgress.h"
 #include "ShellOpen.h"
 #include "TADOConnection.h"
 #include "TADOTable.h"
@@ -39,6 +40,10 @@ bool closeWithoutSaving(const QString& error, QWidget* window) {
     request.direction = Qt::LeftToRight;
     return MessageBox::show(request, window) == QMessageBox::Discard;
 }
+
+// A search of fewer records ends within a frame or two on the window's thread; a larger one runs
+// beside it, so that the window keeps answering.
+constexpr qint64 kBackgroundSearchRecords = 10000;
 
 }  // namespace
 
@@ -110,6 +115,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     ADOTable1->setConnection(ADOConnection1);
     DataSource1->setDataSet(ADOTable1);
 
+    // A long search runs in the background: the window shows it and refuses the commands on the
+    // store until it ends; its outcome (or its error) is taken here once it has ended.
+    ADOTable1->setBackgroundSearchFrom(kBackgroundSearchRecords);
+    new SearchInProgress(this, ADOTable1, DBGrid1,
+                         {DBGrid1, DBMemo1, DBMemo2, DBMemo3, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4,
+                          SpeedButton8});
+    connect(ADOTable1, &TADOTable::searchEnded, this, [this] { guarded([this] { ADOTable1->WaitForSearch(); }); });
+
     // The loaded pass: the store opens here; each failure is reported and loading goes on.
     guarded([this] { ADOConnection1->loaded(); });
     guarded([this] { ADOTable1->loaded(); });
@@ -128,6 +141,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    ADOTable1->CancelSearch();
     if (ADOTable1->active() &&
         (ADOTable1->state() == DataSetState::Edit || ADOTable1->state() == DataSetState::Insert)) {
         try {

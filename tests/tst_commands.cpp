@@ -3,6 +3,7 @@
 #include "FilterExpression.h"
 #include "MessageBox.h"
 #include "SearchExpression.h"
+#include "SearchInProgress.h"
 #include "ShellOpen.h"
 #include "SqliteFixture.h"
 #include "TADOTable.h"
@@ -126,6 +127,9 @@ private slots:
     void refusedExpression();
     void refusedPostInFirstStepKeepsOldSearch();
     void refusedPostInLastStepLeavesFilterOff();
+    void longSearchKeepsWindowAliveAndRefusesCommands();
+    void longSearchStops_data();
+    void longSearchStops();
 
     void closeHotSpot_data();
     void closeHotSpot();
@@ -314,6 +318,109 @@ void TestCommands::searchThenCancelReturnsToFirstRecord() {
     press(*form, u"N"_qs);
     click(form->SpeedButton8);
     QCOMPARE(form->DBMemo1->toPlainText(), u"t1 question"_qs);
+    QVERIFY(form.boxes.texts.isEmpty());
+}
+
+// ---- a search that runs beside the window
+
+namespace {
+
+// Another program holding the file locked: a search waits for it, and runs for as long as it holds.
+class FileLock {
+public:
+    explicit FileLock(const QString& path) : other_(path) { other_.exec(u"BEGIN EXCLUSIVE"_qs); }
+    ~FileLock() { release(); }
+    void release() {
+        if (std::exchange(held_, false))
+            other_.exec(u"COMMIT"_qs);
+    }
+
+private:
+    OtherProgram other_;
+    bool held_ = true;
+};
+
+// Counts the times a widget is painted.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+}  // namespace
+
+void TestCommands::longSearchKeepsWindowAliveAndRefusesCommands() {
+    Window form(fixture::rows(12));
+    form->ADOTable1->setBackgroundSearchFrom(0);
+    press(*form, u"NN"_qs);
+    auto* sign = form->findChild<SearchInProgress*>();
+    QVERIFY(sign);
+    PaintCounter painted;
+    sign->installEventFilter(&painted);
+
+    FileLock lock(form.folder.path());
+    search(*form, form->RadioButton1, u"t1"_qs);
+    QVERIFY(form->ADOTable1->searching());
+    QVERIFY(sign->isVisible());
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+
+    // Moves, a new search, keys in the grid and typing in a text box are refused without a word.
+    press(*form, u"NLF"_qs);
+    click(form->SpeedButton8);
+    QTest::keyClick(form->DBGrid1, Qt::Key_Down);
+    QTest::keyClicks(form->DBMemo2, u"typed"_qs);
+    QTest::qWait(300);  // the window goes on painting the sign while the search waits for the file
+    QVERIFY2(painted.paints >= 3, qPrintable(QString::number(painted.paints)));
+    QVERIFY(form->ADOTable1->searching());
+    QCOMPARE(form->ADOTable1->recNo(), 2);
+    QCOMPARE(form->ADOTable1->state(), DataSetState::Browse);
+    QCOMPARE(form->DBMemo2->toPlainText(), u"t3 answer"_qs);
+
+    lock.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->ADOTable1->searching(), 10000);
+    QVERIFY(!sign->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(form->ADOTable1->filtered());
+    QCOMPARE(form->ADOTable1->recordCount(), 4);
+    QCOMPARE(form->DBMemo1->toPlainText(), u"t1 question"_qs);
+    // Commands work again.
+    press(*form, u"N"_qs);
+    QCOMPARE(form->DBMemo1->toPlainText(), u"t10 question"_qs);
+    QVERIFY(form.boxes.texts.isEmpty());
+}
+
+void TestCommands::longSearchStops_data() {
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("cancel button") << false;
+}
+
+void TestCommands::longSearchStops() {
+    QFETCH(bool, byEsc);
+    Window form(fixture::rows(12));
+    form->ADOTable1->setBackgroundSearchFrom(0);
+    press(*form, u"NN"_qs);
+    auto* sign = form->findChild<SearchInProgress*>();
+    FileLock lock(form.folder.path());
+    search(*form, form->RadioButton2, u"t1"_qs);
+    QVERIFY(form->ADOTable1->searching());
+    if (byEsc)
+        QTest::keyClick(form->Edit1, Qt::Key_Escape);
+    else
+        click(form->SpeedButton5);
+    QVERIFY(!form->ADOTable1->searching());
+    QVERIFY(!sign->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    lock.release();
+    QTest::qWait(100);
+    // As it was before the search: all records, the same one current.
+    QVERIFY(!form->ADOTable1->filtered());
+    QCOMPARE(form->ADOTable1->recordCount(), 12);
+    QCOMPARE(form->ADOTable1->recNo(), 2);
+    QCOMPARE(form->DBMemo1->toPlainText(), u"t3 question"_qs);
     QVERIFY(form.boxes.texts.isEmpty());
 }
 

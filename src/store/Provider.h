@@ -26,6 +26,27 @@ struct ColumnInfo {
     int displayWidth = 0;
 };
 
+// What a search running on another thread asks of whoever started it.
+class SearchControl {
+public:
+    virtual ~SearchControl() = default;
+    // True once the search is no longer wanted; the search then ends soon, with whatever it has.
+    virtual bool stopRequested() const = 0;
+    // `done` of `total` steps are searched (total 0: not known). Called from any of the search's
+    // threads, as often as it likes.
+    virtual void progress(qint64 done, qint64 total) = 0;
+};
+
+// A search set up on the table's thread that then runs on another, with read connections of its
+// own, while the table goes on serving the window.
+class KeySearch {
+public:
+    virtual ~KeySearch() = default;
+    // Keys of the matching rows in table order. Throws EOleException (naming the file) when the
+    // file refuses to be read. Once control.stopRequested(), returns early with a partial list.
+    virtual std::vector<RowKey> run(SearchControl& control) = 0;
+};
+
 // One open table. Every method throws EOleException (with a message naming the file) when
 // the file refuses the operation; nothing is changed in the file by a refused operation.
 class TableProvider {
@@ -38,6 +59,12 @@ public:
 
     // Keys of the rows in table order, all of them or only those the filter accepts.
     virtual std::vector<RowKey> selectKeys(const FilterExpression* filter) = 0;
+    // The same search as selectKeys(&filter), ready to run on another thread; nullptr when this
+    // table can only search on its own thread, through selectKeys.
+    virtual std::unique_ptr<KeySearch> searchApart(const FilterExpression& filter) {
+        Q_UNUSED(filter);
+        return nullptr;
+    }
     // A table that can list its keys a part at a time lets the store open at once however many
     // rows it has, and list the rest while the user reads.
     virtual bool listsKeysInParts() const { return false; }

@@ -1,6 +1,7 @@
 #include "SqliteDatabase.h"
 
 #include "Exception.h"
+#include "SqliteMappedReader.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -57,15 +58,16 @@ bool markedImmutable(const QByteArray& native) {
 
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const QString& path) : path_(path) {
+SqliteDatabase::SqliteDatabase(const QString& path, Access access) : path_(path) {
     const QByteArray native = QFile::encodeName(path);
     const QFileInfo info(path);
     // A file marked read-only stays read-only even for an administrator, and a file in a folder
     // we may not write cannot take its rollback journal: both open for reading only.
-    const bool writable = markedWritable(native) && ::access(native.constData(), W_OK) == 0 &&
+    const bool writable = access == Access::AsAllowed && markedWritable(native) && ::access(native.constData(), W_OK) == 0 &&
                           ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(native.constData(), &db_, flags, nullptr);
+    const char* layer = access == Access::ReadOnlyMapped ? sqliteMappedReaderName() : nullptr;
+    const int rc = sqlite3_open_v2(native.constData(), &db_, flags, layer);
     if (rc != SQLITE_OK) {
         const QString why = describe(rc);
         sqlite3_close(db_);

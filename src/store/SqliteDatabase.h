@@ -11,9 +11,12 @@ namespace maaref {
 
 class SqliteDatabase {
 public:
+    enum class Access { AsAllowed, ReadOnlyMapped };
     // Opens an existing file (never creates one), read-write when the user may write it and its
-    // folder, read-only otherwise. Throws EOleException naming the file.
-    explicit SqliteDatabase(const QString& path);
+    // folder, read-only otherwise; or read-only whatever the file allows, reading the pages in
+    // place through a memory map of the whole file once mmap_size is set. Throws EOleException
+    // naming the file.
+    explicit SqliteDatabase(const QString& path, Access access = Access::AsAllowed);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FilterExpression.h"
+#include "SqliteKeySearch.h"
 
 #include <sqlite3.h>
 #include <QRegularExpression>
@@ -24,18 +25,6 @@ int displayWidthOf(const QString& declaredType) {
     if (match.hasMatch())
         return qBound(1, match.captured(1).toInt(), 255);
     return declaredType.contains(QLatin1String("INT"), Qt::CaseInsensitive) ? 10 : 255;
-}
-
-// The matcher of the filter being evaluated, handed to SQLite as the function's user data.
-void containsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
-    const auto* matcher = static_cast<const TextMatcher*>(sqlite3_user_data(context));
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_int(context, 0);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int bytes = sqlite3_value_bytes(argv[0]);
-    sqlite3_result_int(context, text && matcher->matchesUtf8(std::string_view(text, size_t(bytes))) ? 1 : 0);
 }
 
 // maaref_as_read(value): a text as this program read it (bytes that are not UTF-8 become U+FFFD),
@@ -131,23 +120,17 @@ std::vector<RowKey> SqliteTable::selectKeys(const FilterExpression* filter) {
             keys.push_back(sqlite3_column_int64(all.handle(), 0));
         return keys;
     }
-    // The matcher is bound to this one query; the function is removed again before returning.
-    // It takes the texts as UTF-8, the file's own encoding, so SQLite hands them over unconverted.
-    const int rc = sqlite3_create_function_v2(db_->handle(), "maaref_contains", 1,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                              const_cast<TextMatcher*>(&filter->matcher()), containsFunction,
-                                              nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        db_->fail(rc, QStringLiteral("cannot search"));
-    struct Unregister {
-        sqlite3* db;
-        ~Unregister() { sqlite3_create_function_v2(db, "maaref_contains", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
-    } unregister{db_->handle()};
-    SqliteStatement matching(*db_, QStringLiteral("SELECT rowid FROM %1 WHERE maaref_contains(%2) ORDER BY rowid")
-                                       .arg(table_, quoteIdentifier(columns_.at(filter->column()).name)));
-    while (matching.step(what))
-        keys.push_back(sqlite3_column_int64(matching.handle(), 0));
-    return keys;
+    // The same search as on another thread, here waited for.
+    struct Unstoppable : SearchControl {
+        bool stopRequested() const override { return false; }
+        void progress(qint64, qint64) override {}
+    } control;
+    return searchApart(*filter)->run(control);
+}
+
+std::unique_ptr<KeySearch> SqliteTable::searchApart(const FilterExpression& filter) {
+    return std::make_unique<SqliteKeySearch>(db_->path(), table_, tableName_,
+                                             quoteIdentifier(columns_.at(filter.column()).name), filter);
 }
 
 std::vector<RowKey> SqliteTable::keysAfter(std::optional<RowKey> after, size_t limit) {

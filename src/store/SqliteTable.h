@@ -17,6 +17,7 @@ public:
     const QVector<ColumnInfo>& columns() const override { return columns_; }
     bool updatable() const override { return !db_->readOnly(); }
     std::vector<RowKey> selectKeys(const FilterExpression* filter) override;
+    std::unique_ptr<KeySearch> searchApart(const FilterExpression& filter) override;
     bool listsKeysInParts() const override { return true; }
     std::vector<RowKey> keysAfter(std::optional<RowKey> after, size_t limit) override;
     std::optional<RowKey> lastKey() override;

@@ -1,5 +1,6 @@
 #include "TADOTable.h"
 
+#include "BackgroundSearch.h"
 #include "Exception.h"
 #include "FilterExpression.h"
 #include "TADOConnection.h"
@@ -28,6 +29,7 @@ TADOTable::TADOTable(QObject* owner) : QObject(owner), cache_(kCacheSize) {
 
 TADOTable::~TADOTable() {
     // Closing without posting: what was not posted before the window closed is dropped.
+    search_.reset();
     provider_.reset();
     for (TDataSource* source : QList<TDataSource*>(sources_))
         source->setDataSet(nullptr);
@@ -106,6 +108,10 @@ void TADOTable::Close() {
         return;
     state_ = DataSetState::Inactive;
     keyLister_.stop();
+    if (search_) {
+        search_.reset();
+        emit searchEnded();
+    }
     provider_.reset();
     fields_.clear();
     keys_.clear();
@@ -300,6 +306,7 @@ void TADOTable::countSettled(bool changed) {
 }
 
 void TADOTable::setFilter(const QString& expression) {
+    WaitForSearch();
     if (expression == filter_)
         return;
     filter_ = expression;
@@ -311,6 +318,12 @@ void TADOTable::setFilter(const QString& expression) {
 }
 
 void TADOTable::setFiltered(bool on) {
+    if (search_) {
+        // The filter is being turned on already; turning it off withdraws that.
+        if (!on)
+            CancelSearch();
+        return;
+    }
     if (on == filtered_)
         return;
     if (!active()) {
@@ -320,7 +333,17 @@ void TADOTable::setFiltered(bool on) {
     CheckBrowseMode();
     // The new value is stored only once the provider has accepted the filter.
     if (on) {
-        auto keys = provider_->selectKeys(parseFilter().get());
+        const std::unique_ptr<FilterExpression> filter = parseFilter();
+        if (filter && backgroundSearchFrom_ >= 0 && recordCount() >= backgroundSearchFrom_) {
+            if (std::unique_ptr<KeySearch> apart = provider_->searchApart(*filter)) {
+                search_ = std::make_unique<BackgroundSearch>(std::move(apart));
+                connect(search_.get(), &BackgroundSearch::progressChanged, this, &TADOTable::searchProgress);
+                connect(search_.get(), &BackgroundSearch::ended, this, &TADOTable::searchEnded);
+                emit searchStarted();
+                return;
+            }
+        }
+        auto keys = provider_->selectKeys(filter.get());
         filtered_ = true;
         applyKeys(std::move(keys));
     } else {
@@ -328,6 +351,48 @@ void TADOTable::setFiltered(bool on) {
         filtered_ = false;
     }
     First();
+}
+
+int TADOTable::searchPercent() const { return search_ ? search_->percent() : -1; }
+
+void TADOTable::WaitForSearch() {
+    if (!search_)
+        return;
+    const std::unique_ptr<BackgroundSearch> search = std::move(search_);
+    // When the search has not told of its end yet, it never will: that is told here instead.
+    const bool announce = search->running();
+    std::vector<RowKey> keys;
+    try {
+        keys = search->takeKeys();
+    } catch (...) {
+        // As a refused filter: Filtered stays off, the current record and the views stay.
+        if (announce)
+            emit searchEnded();
+        throw;
+    }
+    filtered_ = true;
+    applyKeys(std::move(keys));
+    First();
+    if (announce)
+        emit searchEnded();
+}
+
+void TADOTable::CancelSearch() {
+    if (!search_)
+        return;
+    // Its thread stops at its next look; the object goes once it has, or with this table.
+    BackgroundSearch* search = search_.release();
+    search->stop();
+    disconnect(search, nullptr, this, nullptr);
+    search->setParent(this);
+    // A search that has told of its end already is not announced again.
+    const bool announce = search->running();
+    if (announce)
+        connect(search, &BackgroundSearch::ended, search, &QObject::deleteLater);
+    else
+        search->deleteLater();
+    if (announce)
+        emit searchEnded();
 }
 
 // ---- editing
@@ -343,6 +408,7 @@ void TADOTable::Edit() {
     if (editing())
         return;
     checkActive();
+    WaitForSearch();
     checkCanModify();
     if (keys_.empty()) {
         Append();
@@ -441,6 +507,7 @@ void TADOTable::Cancel() {
 
 void TADOTable::Delete() {
     checkActive();
+    WaitForSearch();
     if (state_ == DataSetState::Insert) {
         Cancel();
         return;
@@ -464,6 +531,7 @@ void TADOTable::Delete() {
 
 void TADOTable::CheckBrowseMode() {
     checkActive();
+    WaitForSearch();
     if (!editing())
         return;
     requestUpdateData();

@@ -12,6 +12,7 @@
 
 namespace maaref {
 
+class BackgroundSearch;
 class FilterExpression;
 class TADOConnection;
 class TDataSource;
@@ -72,7 +73,36 @@ public:
     QString filter() const { return filter_; }
     void setFilter(const QString& expression);
     bool filtered() const { return filtered_; }
+    // Turning the filter on searches the table. A search of at least backgroundSearchFrom()
+    // records runs on another thread when the provider can do that: setFiltered(true) then
+    // returns once the search has started, and the outcome waits for WaitForSearch(), which
+    // whoever turns this on calls when searchEnded() comes. Turning the filter off meanwhile
+    // stops the search and leaves the store as it was.
     void setFiltered(bool on);
+
+    // Searches in the background from this many records on; negative (the default): never.
+    qint64 backgroundSearchFrom() const { return backgroundSearchFrom_; }
+    void setBackgroundSearchFrom(qint64 records) { backgroundSearchFrom_ = records; }
+    // True from the start of a background search until its outcome is applied or it is stopped.
+    bool searching() const { return search_ != nullptr; }
+    // How far the running search has come, 0-100, or -1 while not known.
+    int searchPercent() const;
+    // Waits for the running search to end and applies its outcome as setFiltered(true) does
+    // (Filtered on, then First); throws the error the search ended with, Filtered staying off.
+    // Every operation that changes the store first does this.
+    void WaitForSearch();
+    // Stops the running search; the current set, record and Filtered stay as they were.
+    void CancelSearch();
+
+signals:
+    // A background search has started.
+    void searchStarted();
+    // It has come this far (0-100).
+    void searchProgress(int percent);
+    // It has ended (its outcome waits for WaitForSearch) or was stopped (searching() is false).
+    void searchEnded();
+
+public:
 
     // Fields.
     const QVector<ColumnInfo>& fields() const { return fields_; }
@@ -141,6 +171,8 @@ private:
 
     QString filter_;
     bool filtered_ = false;
+    qint64 backgroundSearchFrom_ = -1;
+    std::unique_ptr<BackgroundSearch> search_;
 
     // Records read from the provider, oldest first out.
     RecordCache cache_;
