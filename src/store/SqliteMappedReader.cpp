@@ -6,21 +6,61 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstddef>
+#include <memory>
 #include <mutex>
+#include <new>
 
 namespace maaref {
 namespace {
 
 constexpr const char* kName = "maaref-mapped";
 
+// One file mapped whole. Setting up the map's pages costs about as much as reading them once, so
+// the map of the file last searched outlives the connections that read through it: the next
+// search finds its pages in place.
+struct Mapping {
+    dev_t device = 0;
+    ino_t inode = 0;
+    char* data = nullptr;
+    sqlite3_int64 size = 0;
+    ~Mapping() {
+        if (data)
+            munmap(data, size_t(size));
+    }
+};
+
+std::mutex lastMappingLock;
+std::shared_ptr<Mapping> lastMapping;
+
+// The map of the file open as `fd`, covering at least `needed` bytes: the last one made when it is of
+// the same file and large enough, else a new one of the file as it is now (null when it cannot be).
+std::shared_ptr<Mapping> mappingOf(int fd, sqlite3_int64 needed) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || status.st_size <= 0)
+        return nullptr;
+    const std::lock_guard<std::mutex> lock(lastMappingLock);
+    if (lastMapping && lastMapping->device == status.st_dev && lastMapping->inode == status.st_ino &&
+        lastMapping->size >= needed && lastMapping->size <= status.st_size)
+        return lastMapping;
+    void* data = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED)
+        return nullptr;  // SQLite reads the pages instead
+    auto mapping = std::make_shared<Mapping>();
+    mapping->device = status.st_dev;
+    mapping->inode = status.st_ino;
+    mapping->data = static_cast<char*>(data);
+    mapping->size = status.st_size;
+    lastMapping = mapping;
+    return mapping;
+}
+
 // Our part of an open file; SQLite's own file follows it in the same block.
 struct MappedFile {
     sqlite3_file base;
-    int fd;                // our own descriptor of the main database file, for the map; -1 otherwise
-    char* map;             // the whole file as it was when mapped
-    sqlite3_int64 mapped;  // its size
-    bool wanted;           // the connection asked for mapped pages (mmap_size > 0)
-    int pagesOut;          // pages handed to SQLite and not yet given back
+    int fd;                        // our own descriptor of the main database file; -1 otherwise
+    std::shared_ptr<Mapping> map;  // what pages are handed out from
+    bool wanted;                   // the connection asked for mapped pages (mmap_size > 0)
+    int pagesOut;                  // pages handed to SQLite and not yet given back
 };
 
 constexpr size_t kRealOffset = (sizeof(MappedFile) + 15) / 16 * 16;
@@ -37,30 +77,14 @@ MappedFile* mapped(sqlite3_file* file) {
 }
 
 void unmap(MappedFile* f) {
-    if (f->map)
-        munmap(f->map, size_t(f->mapped));
-    f->map = nullptr;
-    f->mapped = 0;
-}
-
-void mapWholeFile(MappedFile* f) {
-    unmap(f);
-    struct stat status {};
-    if (fstat(f->fd, &status) != 0 || status.st_size <= 0)
-        return;
-    void* map = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_SHARED, f->fd, 0);
-    if (map == MAP_FAILED)
-        return;  // SQLite reads the pages instead
-    f->map = static_cast<char*>(map);
-    f->mapped = status.st_size;
+    f->map.reset();
 }
 
 int xClose(sqlite3_file* file) {
     MappedFile* f = mapped(file);
-    unmap(f);
     if (f->fd >= 0)
         ::close(f->fd);
-    f->fd = -1;
+    f->map.~shared_ptr();
     return real(file)->pMethods->xClose(real(file));
 }
 int xRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
@@ -93,7 +117,7 @@ int xFileControl(sqlite3_file* file, int op, void* argument) {
         // The map is ours, of the whole file; SQLite's own stays off.
         auto* limit = static_cast<sqlite3_int64*>(argument);
         const sqlite3_int64 asked = *limit;
-        *limit = f->wanted ? f->mapped : 0;
+        *limit = f->wanted && f->map ? f->map->size : 0;
         if (asked >= 0 && f->pagesOut == 0) {
             f->wanted = asked > 0;
             if (!f->wanted)
@@ -128,10 +152,10 @@ int xFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out) {
     if (!f->wanted || f->fd < 0)
         return SQLITE_OK;
     // The file may have grown since it was mapped; it is mapped again while no page is out.
-    if (offset + amount > f->mapped && f->pagesOut == 0)
-        mapWholeFile(f);
-    if (f->map && offset + amount <= f->mapped) {
-        *out = f->map + offset;
+    if ((!f->map || offset + amount > f->map->size) && f->pagesOut == 0)
+        f->map = mappingOf(f->fd, offset + amount);
+    if (f->map && offset + amount <= f->map->size) {
+        *out = f->map->data + offset;
         ++f->pagesOut;
     }
     return SQLITE_OK;
@@ -170,8 +194,7 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
     MappedFile* f = mapped(file);
     f->base.pMethods = nullptr;
     f->fd = -1;
-    f->map = nullptr;
-    f->mapped = 0;
+    new (&f->map) std::shared_ptr<Mapping>();
     f->wanted = false;
     f->pagesOut = 0;
     sqlite3_vfs* unix = realVfs();
@@ -181,6 +204,7 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, in
     if (rc != SQLITE_OK) {
         if (inner->pMethods)
             inner->pMethods->xClose(inner);
+        f->map.~shared_ptr();
         return rc;
     }
     if ((flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READONLY) && name)
