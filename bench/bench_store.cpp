@@ -330,6 +330,21 @@ void benchStore(const Options& o) {
     open.add({"open to first record ready, first in process", ms(firstOpen)});
     open.add(
         {"open to first record ready, median of " + std::to_string(std::max(o.runs, 5)), ms(openMedian)});
+    // Last pressed right after opening, before the keys are listed: the record and the titles of
+    // the list's screen above it, as the window shows them.
+    std::vector<double> lastAfterOpen;
+    for (int i = 0; i < std::max(o.runs, 5); ++i) {
+        Store fresh(o.file);
+        sink = sink + fresh.readCurrent();
+        const auto s = Clock::now();
+        fresh.table.Last();
+        sink = sink + fresh.readCurrent();
+        sink = sink + fresh.readTitles(fresh.table.recNo() - kGridRows + 1, kGridRows);
+        lastAfterOpen.push_back(millisecondsSince(s));
+    }
+    open.add({"Last right after open + its screen, median of " + std::to_string(lastAfterOpen.size()),
+              ms(median(lastAfterOpen))});
+    open.add({"Last right after open + its screen, max", ms(maximum(lastAfterOpen))});
     open.add({"peak RSS after open (VmHWM)", mb(double(rssAfter))});
     open.add({"  of which the open itself", mb(double(rssAfter - rssBefore))});
     open.print("Open");

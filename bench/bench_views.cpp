@@ -99,10 +99,21 @@ int main(int argc, char* argv[]) {
     grid->grab();
     const double openMs = double(openTimer.nsecsElapsed()) / 1e6;
 
+    // Last pressed at once, as the window's Last button does, and the views painted.
+    QElapsedTimer lastTimer;
+    lastTimer.start();
+    table.Last();
+    grid->grab();
+    title->grab();
+    for (TDBMemo* memo : memos) memo->grab();
+    const double lastMs = double(lastTimer.nsecsElapsed()) / 1e6;
+    table.First();
+
     const qint64 records = table.recordCount();
     std::printf("records %lld, rows shown %d\n", static_cast<long long>(records), grid->visibleRowCount());
     std::printf("%-40s %10s %10s\n", "step (then paint the list)", "median ms", "worst ms");
     std::printf("%-40s %10.3f\n", "open, bind and first paint", openMs);
+    std::printf("%-40s %10.3f\n", "Last right after open, then paint", lastMs);
 
     const auto press = [&](int key) {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);

@@ -106,6 +106,7 @@ private slots:
     void largeTableListedInParts_data();
     void largeTableListedInParts();
     void newRowWhileListingIsNotCountedTwice();
+    void movesFromTheEndBeforeTheCountSettles();
     void foreignValuesSurviveAnEdit_data();
     void foreignValuesSurviveAnEdit();
 };
@@ -480,9 +481,13 @@ void TestStore::largeTableListedInParts() {
     Store s;
     QVERIFY(!s.table.keysListed());  // open did not read every row
     QCOMPARE(s.title(), u"t1"_qs);
+    // Last reads keys from the end: the last record is there at once, its place counted from the
+    // end until the listing settles the count, and it stays current when it does.
     s.table.Last();
-    QVERIFY(s.table.keysListed());
+    QCOMPARE(s.title(), titles.last().toString());
+    QTRY_VERIFY(s.table.keysListed());
     QCOMPARE(s.table.recordCount(), qint64(titles.size()));
+    QCOMPARE(s.table.recNo(), qint64(titles.size() - 1));
     QCOMPARE(s.title(), titles.last().toString());
     // Every row is met once, in table order, walking from the start of a fresh open.
     Store again;
@@ -517,6 +522,55 @@ void TestStore::newRowWhileListingIsNotCountedTwice() {
     QCOMPARE(s.title(), u"t1000"_qs);
     s.table.setRecNo(1);
     QCOMPARE(s.title(), u"new"_qs);
+}
+
+// Last right after opening reads keys from the end; moves, appends and deletes there work on
+// the right records before the count is known, and the current record stays when it settles.
+void TestStore::movesFromTheEndBeforeTheCountSettles() {
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(12000));
+    OtherProgram(folder.path()).exec(u"DELETE FROM Table1 WHERE ID % 7 = 0"_qs);
+    QStringList titles;
+    for (const QVariant& title : OtherProgram(folder.path()).column(u"kholase"_qs))
+        titles << title.toString();
+    const qint64 n = titles.size();
+    Store s;
+    s.table.Last();
+    QVERIFY(!s.table.keysListed());
+    const qint64 estimate = s.table.recordCount();
+    QVERIFY(estimate > n);
+    QCOMPARE(s.table.recNo(), estimate - 1);
+    QVERIFY(s.table.eof());
+    QCOMPARE(s.title(), titles.at(n - 1));
+    s.table.Prior();
+    s.table.Prior();
+    QCOMPARE(s.title(), titles.at(n - 3));
+    QCOMPARE(s.table.MoveBy(-5000), -5000);  // beyond the first part read from the end
+    QCOMPARE(s.title(), titles.at(n - 5003));
+    s.table.Next();
+    QCOMPARE(s.title(), titles.at(n - 5002));
+    QCOMPARE(s.table.fieldTextAt(s.table.recNo() - 1, s.field("kholase")), titles.at(n - 5003));
+    // An appended record goes last; deleting it makes the record before it current.
+    s.table.Append();
+    s.table.setFieldText(s.field("kholase"), u"new"_qs);
+    s.table.Post();
+    QCOMPARE(s.table.recordCount(), estimate + 1);
+    s.table.Prior();
+    QCOMPARE(s.title(), titles.at(n - 1));
+    s.table.Last();
+    QCOMPARE(s.title(), u"new"_qs);
+    s.table.Delete();
+    QCOMPARE(s.title(), titles.at(n - 1));
+    QVERIFY(!s.table.keysListed());
+    s.link.notices.clear();
+    QTRY_VERIFY(s.table.keysListed());
+    QCoreApplication::processEvents();
+    QVERIFY(s.link.notices.contains(u"refresh"_qs));
+    QCOMPARE(s.table.recordCount(), n);
+    QCOMPARE(s.table.recNo(), n - 1);
+    QCOMPARE(s.title(), titles.at(n - 1));
+    s.table.setRecNo(n - 5003);
+    QCOMPARE(s.title(), titles.at(n - 5003));
 }
 
 void TestStore::foreignValuesSurviveAnEdit_data() {

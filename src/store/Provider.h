@@ -74,6 +74,12 @@ public:
         Q_UNUSED(limit);
         return {};
     }
+    // Keys of all rows before `before` (from the end when absent), the last first, at most `limit`.
+    virtual std::vector<RowKey> keysBefore(std::optional<RowKey> before, size_t limit) {
+        Q_UNUSED(before);
+        Q_UNUSED(limit);
+        return {};
+    }
     // The key of the last row in table order, when the table can tell it cheaply.
     virtual std::optional<RowKey> lastKey() { return std::nullopt; }
 

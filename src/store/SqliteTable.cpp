@@ -148,6 +148,24 @@ std::vector<RowKey> SqliteTable::keysAfter(std::optional<RowKey> after, size_t l
     return keys;
 }
 
+std::vector<RowKey> SqliteTable::keysBefore(std::optional<RowKey> before, size_t limit) {
+    std::vector<RowKey> keys;
+    if (before == std::numeric_limits<qint64>::min())
+        return keys;
+    if (!keysBefore_)
+        keysBefore_ = std::make_unique<SqliteStatement>(
+            *db_,
+            QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= ?1 ORDER BY rowid DESC LIMIT ?2").arg(table_));
+    keysBefore_->reset();
+    keysBefore_->bind(1, before ? *before - 1 : std::numeric_limits<qint64>::max());
+    keysBefore_->bind(2, qint64(limit));
+    keys.reserve(limit);
+    while (keysBefore_->step(QStringLiteral("cannot read the records of %1").arg(tableName_)))
+        keys.push_back(sqlite3_column_int64(keysBefore_->handle(), 0));
+    keysBefore_->reset();
+    return keys;
+}
+
 std::optional<RowKey> SqliteTable::lastKey() {
     SqliteStatement last(*db_, QStringLiteral("SELECT max(rowid) FROM %1").arg(table_));
     if (!last.step(QStringLiteral("cannot read the records of %1").arg(tableName_)))

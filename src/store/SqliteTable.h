@@ -20,6 +20,7 @@ public:
     std::unique_ptr<KeySearch> searchApart(const FilterExpression& filter) override;
     bool listsKeysInParts() const override { return true; }
     std::vector<RowKey> keysAfter(std::optional<RowKey> after, size_t limit) override;
+    std::vector<RowKey> keysBefore(std::optional<RowKey> before, size_t limit) override;
     std::optional<RowKey> lastKey() override;
     RecordValues fetch(RowKey key) override;
     void update(RowKey key, const RecordValues& original, const RecordValues& values,
@@ -41,6 +42,7 @@ private:
     QVector<ColumnInfo> columns_;
     std::unique_ptr<SqliteStatement> fetch_;
     std::unique_ptr<SqliteStatement> keysAfter_;
+    std::unique_ptr<SqliteStatement> keysBefore_;
 };
 
 }  // namespace maaref

@@ -151,9 +151,14 @@ RecordValues TADOTable::recordAt(qint64 position) {
         if (position > insertPosition_)
             --position;
     }
-    ensureKeys(position + 1);
-    if (position >= keys_.known())
-        return {};  // the estimate was above the real count
+    if (!keys_.listed(position)) {
+        // A view reads around the current record: from the end when that record's place is
+        // counted from the end.
+        const bool fromEnd = keys_.countedFromEnd(position_) && position < position_;
+        position = fromEnd ? reachFromEnd(position) : reachFromStart(position);
+        if (!keys_.listed(position))
+            return {};  // the estimate was above the real count
+    }
     const RowKey key = keys_.at(position);
     if (std::optional<RecordValues> cached = cache_.find(key))
         return *std::move(cached);
@@ -188,8 +193,7 @@ void TADOTable::First() {
 
 void TADOTable::Last() {
     CheckBrowseMode();
-    ensureAllKeys();
-    position_ = keys_.known() - 1;
+    position_ = keys_.empty() ? -1 : reachFromEnd(keys_.count() - 1);
     eof_ = true;
     bof_ = keys_.empty();
     notifyDataSetChanged();
@@ -200,9 +204,9 @@ void TADOTable::Next() {
     if (eof_)
         return;
     bof_ = false;
-    ensureKeys(position_ + 2);
-    if (position_ + 1 < keys_.known()) {
-        ++position_;
+    const qint64 next = keys_.countedFromEnd(position_) ? position_ + 1 : reachFromStart(position_ + 1);
+    if (next < keys_.count()) {
+        position_ = next;
         notifyScrolled(1);
     } else {
         eof_ = true;
@@ -214,6 +218,8 @@ void TADOTable::Prior() {
     if (bof_)
         return;
     eof_ = false;
+    if (position_ > 0 && keys_.countedFromEnd(position_))
+        reachFromEnd(position_ - 1);  // may move the current place, once the count settles
     if (position_ > 0) {
         --position_;
         notifyScrolled(-1);
@@ -226,8 +232,11 @@ qint64 TADOTable::MoveBy(qint64 distance) {
     CheckBrowseMode();
     if (keys_.empty() || distance == 0)
         return 0;
-    ensureKeys(position_ + distance + 1);
-    const qint64 last = keys_.known() - 1;
+    if (!keys_.countedFromEnd(position_) && distance > 0)
+        reachFromStart(position_ + distance);
+    else if (keys_.countedFromEnd(position_) && distance < 0)
+        reachFromEnd(std::max<qint64>(position_ + distance, 0));
+    const qint64 last = keys_.count() - 1;
     const qint64 target = std::clamp(position_ + distance, qint64(0), last);
     bof_ = distance < 0 && position_ + distance < 0;
     eof_ = distance > 0 && position_ + distance > last;
@@ -242,8 +251,10 @@ void TADOTable::setRecNo(qint64 position) {
     CheckBrowseMode();
     if (keys_.empty())
         return;
-    ensureKeys(position + 1);
-    const qint64 target = std::clamp(position, qint64(0), keys_.known() - 1);
+    position = std::clamp(position, qint64(0), keys_.count() - 1);
+    if (!keys_.listed(position))
+        position = keys_.nearerTheEnd(position) ? reachFromEnd(position) : reachFromStart(position);
+    const qint64 target = std::clamp(position, qint64(0), keys_.count() - 1);
     const qint64 moved = target - position_;
     bof_ = eof_ = false;
     position_ = target;
@@ -277,14 +288,30 @@ void TADOTable::listAllRows() {
         keyLister_.start();
 }
 
-void TADOTable::ensureKeys(qint64 count) {
-    if (const auto settled = keys_.ensure(count, kKeysPerPart))
+qint64 TADOTable::reachFromStart(qint64 position) {
+    if (const auto settled = keys_.ensureFromStart(position, kKeysPerPart))
         keysSettled(*settled);
+    return position;  // counted from the start, a place does not move
+}
+
+qint64 TADOTable::reachFromEnd(qint64 position) {
+    // Reading keys costs about what reading their rows does, so from the end, where the user
+    // looks at a screen at a time, the parts are small.
+    if (const auto settled = keys_.ensureFromEnd(position, kFirstKeys)) {
+        keysSettled(*settled);
+        return settled->moved(position);
+    }
+    return position;
 }
 
 void TADOTable::listKeysForAWhile() {
     QElapsedTimer slice;
     slice.start();
+    // While a record counted from the end is edited, its place waits for the count to settle.
+    if (editing() && keys_.countedFromEnd(position_)) {
+        keyLister_.stop();
+        return;
+    }
     while (!keys_.complete() && slice.elapsed() < kListingSliceMs)
         if (const auto settled = keys_.listPart(kKeysPerPart))
             keysSettled(*settled);
@@ -293,6 +320,10 @@ void TADOTable::listKeysForAWhile() {
 }
 
 void TADOTable::keysSettled(const KeyList::Settlement& settled) {
+    if (position_ >= 0)
+        position_ = settled.moved(position_);
+    if (state_ == DataSetState::Insert)
+        insertPosition_ = settled.moved(insertPosition_);
     // Views learn the real count outside whatever they are doing now.
     const bool changed = settled.estimated != settled.count;
     QTimer::singleShot(0, this, [this, changed] { countSettled(changed); });
@@ -401,6 +432,8 @@ void TADOTable::setState(DataSetState state) {
     if (state_ == state)
         return;
     state_ = state;
+    if (state_ == DataSetState::Browse && !keys_.complete())
+        keyLister_.start();
     notifyEditingChanged();
 }
 
@@ -425,9 +458,8 @@ void TADOTable::Edit() {
 void TADOTable::startInsert(bool append) {
     CheckBrowseMode();
     checkCanModify();
-    if (append)
-        ensureAllKeys();
-    const qint64 at = append || position_ < 0 ? keys_.known() : position_;
+    // Appending needs no more keys: the new record's place is counted from the end.
+    const qint64 at = append || position_ < 0 ? keys_.count() : position_;
     insertPosition_ = at;
     original_ = RecordValues(fields_.size());
     editValues_ = original_;
@@ -490,7 +522,9 @@ void TADOTable::Cancel() {
         return;
     if (state_ == DataSetState::Insert) {
         // The new record is dropped whole; the record it stood before becomes current again.
-        position_ = std::min(insertPosition_, keys_.known() - 1);
+        position_ = std::min(insertPosition_, keys_.count() - 1);
+        if (position_ >= 0 && !keys_.listed(position_))
+            position_ = reachFromEnd(position_);  // an append cancelled before the last keys were read
         bof_ = keys_.empty();
         eof_ = keys_.empty();
     } else if (position_ >= 0) {
@@ -519,9 +553,12 @@ void TADOTable::Delete() {
     const RecordValues original = state_ == DataSetState::Edit ? original_ : recordAt(position_);
     provider_->remove(key, original);
     cache_.remove(key);
+    const bool fromEnd = keys_.countedFromEnd(position_);
     keys_.erase(position_);
-    ensureKeys(position_ + 1);
-    position_ = std::min(position_, keys_.known() - 1);
+    qint64 next = std::min(position_, keys_.count() - 1);
+    if (next >= 0 && !keys_.listed(next))
+        next = fromEnd ? reachFromEnd(next) : reachFromStart(next);
+    position_ = std::min(next, keys_.count() - 1);
     bof_ = eof_ = keys_.empty();
     modified_ = false;
     editValues_.clear();

@@ -137,8 +137,10 @@ private:
     void setState(DataSetState state);
     void applyKeys(std::vector<RowKey> keys);
     void listAllRows();
-    void ensureKeys(qint64 count);
-    void ensureAllKeys() { ensureKeys(std::numeric_limits<qint64>::max()); }
+    // Lists keys until `position` is read, counted from the start or from the end of the set;
+    // returns where that record is now (a place counted from the end moves when the count settles).
+    qint64 reachFromStart(qint64 position);
+    qint64 reachFromEnd(qint64 position);
     void listKeysForAWhile();
     void keysSettled(const KeyList::Settlement& settled);
     void countSettled(bool changed);
