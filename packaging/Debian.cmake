@@ -22,17 +22,17 @@ set(CPACK_PACKAGE_NAME maaref)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${MAAREF_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for Persian questions and answers on Quranic teachings")
+# The extended description; CPack indents its lines and marks the empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "reader for Persian questions and answers on Quranic teachings
- Maaref shows a Persian database of questions and answers on Quranic teachings
- in one right-to-left window: the list of titles, and the current record's
- title, question, answer and sources. It moves between the records, searches
- the question, answer or sources text (whatever the Persian or Arabic
- spelling), and edits, adds and deletes records.
- .
- Started from the menu it keeps the questions in the user's data folder,
- starting from the sample database installed with it. It also opens an
- SQLite 3 file given on its command line, or reads an Access/Jet file.")
+    "Maaref shows a Persian database of questions and answers on Quranic teachings
+in one right-to-left window: the list of titles, and the current record's
+title, question, answer and sources. It moves between the records, searches
+the question, answer or sources text (whatever the Persian or Arabic
+spelling), and edits, adds and deletes records.
+
+Started from the menu it keeps the questions in the user's data folder,
+starting from the sample database installed with it. It also opens an
+SQLite 3 file given on its command line, or reads an Access/Jet file.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)

@@ -15,4 +15,4 @@ cp "$deb" "$root/"
 deb="$root/$(basename "$deb")"
 echo "$deb"
 # lintian exits non-zero on errors; warnings and notes are shown for information.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
