@@ -118,6 +118,11 @@ private slots:
         QVERIFY(!startupClass.isEmpty());
         QVERIFY2(wmClass.contains(QStringLiteral(", \"%1\"").arg(startupClass)), qPrintable(wmClass));
 
+        // Under the real Persian locale the window's title reaches the desktop as Persian text.
+        const QString title = display_->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), reader->windowId(),
+                                                                       QStringLiteral("-notype"), QStringLiteral("WM_NAME")});
+        QVERIFY2(title.contains(QStringLiteral("ولیندو معارف قرآن")), qPrintable(title));
+
         reader->click(place::closeSpot);
         QCOMPARE(reader->waitForExit(), 0);
         QCOMPARE(digest(sample_), sampleDigest_);
