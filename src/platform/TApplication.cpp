@@ -18,6 +18,8 @@ TApplication::TApplication(int& argc, char** argv)
     // The window's own picture is the whole look: no style sheet or palette from the desktop
     // theme should change it.
     setQuitOnLastWindowClosed(true);
+    // The desktop entry installed with the program, which the desktop matches to the window.
+    setDesktopFileName(QStringLiteral(MAAREF_APP_ID));
     // The plain look of the controls, the same on every desktop.
     if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
         setStyle(plain);

@@ -1,5 +1,6 @@
 // Chooses the provider for a database file from the bytes at its start.
 #include "ConnectionString.h"
+#include "DatabaseFile.h"
 #include "Exception.h"
 #include "JetDatabase.h"
 #include "Provider.h"
@@ -8,7 +9,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -108,7 +108,7 @@ std::unique_ptr<DatabaseConnection> openDatabase(const QString& connectionString
     const QString source = connectionStringValue(connectionString, QStringLiteral("Data Source"));
     if (source.isEmpty())
         throw EOleException(QStringLiteral("The connection string names no database file (Data Source=)"));
-    const QString path = QDir::current().absoluteFilePath(source);
+    const QString path = databaseFilePath(source);
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         refuseMissing(path, errno);

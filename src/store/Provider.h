@@ -108,7 +108,8 @@ public:
 };
 
 // Opens the file named by "Data Source=" of an ADO-style connection string, relative to the
-// current folder, with the provider its header calls for. Never creates a file.
+// current folder unless the program chose another file (DatabaseFile.h), with the provider its
+// header calls for. Never creates a file.
 // Throws EOleException with a message naming the file and the problem.
 std::unique_ptr<DatabaseConnection> openDatabase(const QString& connectionString);
 

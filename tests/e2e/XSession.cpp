@@ -172,18 +172,25 @@ QString XDisplay::clipboard() const {
                 5000);
 }
 
-Reader::Reader(XDisplay& display, const QString& folder, const QString& lang) : display_(display) {
+Reader::Reader(XDisplay& display, const QString& folder, const QString& lang)
+    : Reader(display, folder, {QStringLiteral(MAAREF_BINARY)}, QProcessEnvironment(), lang) {}
+
+Reader::Reader(XDisplay& display, const QString& folder, const QStringList& command,
+               const QProcessEnvironment& environment, const QString& lang)
+    : display_(display) {
     // The pointer waits in the screen's corner, away from where the window will open.
     display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"),
                                              QStringLiteral("0")});
     QProcessEnvironment env = display.environment();
+    for (const QString& name : environment.keys())
+        env.insert(name, environment.value(name));
     env.remove(QStringLiteral("LC_ALL"));
     env.remove(QStringLiteral("LANGUAGE"));
     env.insert(QStringLiteral("LANG"), lang);
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(folder);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(MAAREF_BINARY), {});
+    process_.start(command.first(), command.mid(1));
     process_.waitForStarted(5000);
 }
 

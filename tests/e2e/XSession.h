@@ -63,6 +63,10 @@ class Reader {
 public:
     // `folder` holds oloom.mdb (or not); `lang` is the locale the program starts under.
     Reader(XDisplay& display, const QString& folder, const QString& lang = QStringLiteral("fa_IR.UTF-8"));
+    // `command` (a program file and its arguments) started in `folder`, with `environment` added to
+    // the display's.
+    Reader(XDisplay& display, const QString& folder, const QStringList& command,
+           const QProcessEnvironment& environment, const QString& lang = QStringLiteral("fa_IR.UTF-8"));
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;

@@ -1389,6 +1389,56 @@ QImage iconDrawing() {
     return image;
 }
 
+// The same emblem for the desktop's icon themes, drawn at `size` pixels in full colour with smooth
+// edges: the shapes are laid out on the 32-pixel grid and the painter scales them, so every size is
+// drawn afresh, never resampled. Below 24 pixels the glints would only blur the gem and are left out.
+QImage desktopIconDrawing(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 32.0, size / 32.0);
+    p.setPen(Qt::NoPen);
+    const QColor olive(128, 128, 0);
+    const QColor darkGold(150, 120, 10);
+    // The gold ring, lit from the upper left.
+    QRadialGradient gold(QPointF(11, 10), 22);
+    gold.setColorAt(0.0, QColor(255, 250, 170));
+    gold.setColorAt(0.55, QColor(240, 200, 40));
+    gold.setColorAt(1.0, darkGold);
+    p.setBrush(olive);
+    p.drawEllipse(QRectF(0.75, 0.75, 30.5, 30.5));
+    p.setBrush(gold);
+    p.drawEllipse(QRectF(1.75, 1.75, 28.5, 28.5));
+    p.setBrush(olive);
+    p.drawEllipse(QRectF(6, 6, 20, 20));
+    QRadialGradient setting(QPointF(14, 13), 12);
+    setting.setColorAt(0.0, QColor(255, 255, 255));
+    setting.setColorAt(1.0, QColor(222, 228, 236));
+    p.setBrush(setting);
+    p.drawEllipse(QRectF(7, 7, 18, 18));
+    // The gem: four facets in shades of blue.
+    const QPointF top(16, 8), left(8.5, 16), right(23.5, 16), bottom(16, 24), centre(16, 16);
+    p.setBrush(QColor(40, 220, 255));
+    p.drawPolygon(QPolygonF({top, left, centre}));
+    p.setBrush(QColor(20, 80, 235));
+    p.drawPolygon(QPolygonF({top, centre, right}));
+    p.setBrush(QColor(0, 128, 150));
+    p.drawPolygon(QPolygonF({left, bottom, centre}));
+    p.setBrush(QColor(0, 30, 130));
+    p.drawPolygon(QPolygonF({centre, bottom, right}));
+    if (size >= 24) {
+        p.setBrush(QColor(255, 255, 255, 220));
+        p.drawEllipse(QPointF(7.2, 6.2), 1.1, 1.1);
+        p.drawEllipse(QPointF(13.2, 12.2), 0.9, 0.9);
+    }
+    p.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The sizes of the desktop's icon themes that the program's icon is drawn at.
+constexpr std::array<int, 8> kDesktopIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+
 void putLe16(QByteArray& out, int v) {
     out.append(char(v & 0xff));
     out.append(char((v >> 8) & 0xff));
@@ -1560,5 +1610,11 @@ int main(int argc, char** argv) {
     ok = ok && save(cancelGlyph(), out.filePath(QStringLiteral("SpeedButton5.bmp"))) &&
          saveBytes(iconFile(icon), out.filePath(QStringLiteral("MAINICON.ico"))) &&
          save(iconPreview(icon), out.filePath(QStringLiteral("MAINICON.png")));
+    // The icon the desktop's menu shows, in the layout of the hicolor theme.
+    for (const int size : kDesktopIconSizes) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        ok = ok && out.mkpath(folder) &&
+             save(desktopIconDrawing(size), out.filePath(folder + QStringLiteral("/maaref.png")));
+    }
     return ok ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Redraws the window's pictures into src/form/pictures: builds draw_artwork, runs it, and turns the
 # background it draws into a baseline JPEG without chroma subsampling with ImageMagick, as Qt's
-# JPEG writer always subsamples. The glyphs and the icon come out of draw_artwork as they are.
+# JPEG writer always subsamples. The glyphs and the icon, also at the desktop's icon sizes
+# (pictures/hicolor), come out of draw_artwork as they are.
 #
 # Usage: src/form/art/regenerate.sh [build folder]   (default: build-art at the top of the tree)
 set -euo pipefail
@@ -21,5 +22,7 @@ mkdir -p "$pictures"
 convert "$work/background.png" -strip -sampling-factor 1x1 -quality 94 -interlace none \
   "JPEG:$pictures/background.jpg"
 cp "$work"/SpeedButton?.bmp "$work/MAINICON.ico" "$work/MAINICON.png" "$pictures/"
+rm -rf "$pictures/hicolor"
+cp -r "$work/hicolor" "$pictures/"
 
 ls -l "$pictures"

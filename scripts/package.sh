@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the Debian package maaref_<version>_<arch>.deb in the top folder with CPack, and checks it
+# with lintian, which must report no error.
+#   bash scripts/package.sh        then: sudo apt install ./maaref_*.deb
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-package"
+bash "$root/scripts/setup-debian.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DMAAREF_DEBIAN_DOCS=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target maaref sample_db manpage debian_changelog
+(cd "$build" && cpack -G DEB -B "$build/package" >/dev/null)
+deb=$(ls "$build"/package/maaref_*.deb)
+cp "$deb" "$root/"
+deb="$root/$(basename "$deb")"
+echo "$deb"
+# lintian exits non-zero on errors; warnings and notes are shown for information.
+lintian --fail-on error --tag-display-limit 0 "$deb"

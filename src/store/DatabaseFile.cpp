@@ -1,0 +1,24 @@
+#include "DatabaseFile.h"
+
+#include <QDir>
+
+namespace maaref {
+
+namespace {
+QString& chosenFile() {
+    static QString file;
+    return file;
+}
+}  // namespace
+
+void setDatabaseFile(const QString& path) {
+    chosenFile() = path.isEmpty() ? QString() : QDir::current().absoluteFilePath(path);
+}
+
+QString databaseFilePath(const QString& source) {
+    if (!chosenFile().isEmpty())
+        return chosenFile();
+    return QDir::current().absoluteFilePath(source);
+}
+
+}  // namespace maaref

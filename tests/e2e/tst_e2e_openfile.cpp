@@ -1,0 +1,159 @@
+// A database file given on the command line: an SQLite file or a Jet file is opened instead of
+// oloom.mdb in the current folder; a file that is not there, or a folder, is reported by name as a
+// missing oloom.mdb is, and nothing is created. --help and --version need no display.
+#include "Places.h"
+#include "XSession.h"
+#include "../SqliteFixture.h"
+
+#include <QtTest>
+#include <unistd.h>
+
+using namespace e2e;
+
+namespace {
+const QString kFixtures = QStringLiteral(MAAREF_FIXTURES_DIR);
+}
+
+class TestE2eOpenFile : public QObject {
+    Q_OBJECT
+    std::unique_ptr<XDisplay> display_;
+    QTemporaryDir folder_;  // the current folder, with an oloom.mdb that must not be the one opened
+
+private slots:
+    void initTestCase() {
+        display_ = std::make_unique<XDisplay>(true);
+        QVERIFY2(display_->ok(), qPrintable(display_->error()));
+        fixture::writeDatabase(folder_.filePath(QStringLiteral("oloom.mdb")), {fixture::row(QStringLiteral("here"))});
+    }
+
+    void opensTheFileGiven_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("relative");  // given relative to the current folder
+        QTest::newRow("SQLite, full path") << QStringLiteral("sqlite") << false;
+        QTest::newRow("SQLite, relative path with a blank") << QStringLiteral("sqlite") << true;
+        QTest::newRow("Jet fixture") << QStringLiteral("jet") << false;
+    }
+    void opensTheFileGiven() {
+        QFETCH(QString, kind);
+        QFETCH(bool, relative);
+        QTemporaryDir elsewhere(folder_.filePath(QStringLiteral("my files XXXXXX")));
+        QString file;
+        QString firstQuestion;
+        if (kind == QLatin1String("jet")) {
+            const QString fixture = kFixtures + QStringLiteral("/jet4-table1.mdb");
+            if (!QFile::exists(fixture))
+                QSKIP(qPrintable(QStringLiteral("the shared Jet fixture %1 is missing").arg(fixture)));
+            file = elsewhere.filePath(QStringLiteral("پرسش‌ها.mdb"));
+            QVERIFY(QFile::copy(fixture, file));
+            QFile expected(kFixtures + QStringLiteral("/jet4-table1.expected.tsv"));
+            QVERIFY(expected.open(QIODevice::ReadOnly));
+            firstQuestion = QString::fromUtf8(expected.readLine()).split(QLatin1Char('\t')).value(1);
+        } else {
+            file = elsewhere.filePath(QStringLiteral("my questions.sqlite"));
+            fixture::writeDatabase(file, {fixture::row(QStringLiteral("mine")), fixture::row(QStringLiteral("mine2"))});
+            firstQuestion = QStringLiteral("mine question");
+        }
+        const QString argument = relative ? QDir(folder_.path()).relativeFilePath(file) : file;
+
+        Reader reader(*display_, folder_.path(), {QStringLiteral(MAAREF_BINARY), argument}, QProcessEnvironment());
+        QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
+        QCOMPARE(reader.windows().size(), 1);
+        QCOMPARE(reader.copyText(place::question), firstQuestion);
+        if (kind == QLatin1String("sqlite")) {
+            // Edits go to that file, and only to it.
+            reader.click(place::answer);
+            reader.key(QStringLiteral("ctrl+End"));
+            reader.type(QStringLiteral(" و بیشتر"));
+            reader.click(place::next);
+            QCOMPARE(reader.copyText(place::question), QStringLiteral("mine2 question"));
+            QTRY_COMPARE_WITH_TIMEOUT(fixture::OtherProgram(file).column(QStringLiteral("pasokh")).first().toString(),
+                                      QStringLiteral("mine answer و بیشتر"), 5000);
+        }
+        reader.click(place::closeSpot);
+        QCOMPARE(reader.waitForExit(), 0);
+        QCOMPARE(fixture::OtherProgram(folder_.filePath(QStringLiteral("oloom.mdb"))).column(QStringLiteral("pasokh")),
+                 QVariantList{QStringLiteral("here answer")});
+    }
+
+    // The same two reports as for a missing oloom.mdb; then the window with empty views; nothing
+    // is created.
+    void fileThatCannotBeOpenedIsReported_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("make");  // "", "folder" or "unreadable"
+        QTest::newRow("missing") << QStringLiteral("nothere.mdb") << QString();
+        QTest::newRow("folder") << QStringLiteral("a folder.mdb") << QStringLiteral("folder");
+        QTest::newRow("unreadable") << QStringLiteral("locked.sqlite") << QStringLiteral("unreadable");
+    }
+    void fileThatCannotBeOpenedIsReported() {
+        QFETCH(QString, name);
+        QFETCH(QString, make);
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath(name);
+        if (make == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(file));
+        } else if (make == QLatin1String("unreadable")) {
+            if (::geteuid() == 0)
+                QSKIP("the superuser reads every file: no unreadable file to give");
+            fixture::writeDatabase(file, fixture::rows(1));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
+        }
+        const QStringList before = QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        Reader reader(*display_, folder_.path(), {QStringLiteral(MAAREF_BINARY), file}, QProcessEnvironment());
+        for (int report = 1; report <= 2; ++report) {
+            QList<XWindow> shown;
+            QTRY_VERIFY_WITH_TIMEOUT(!(shown = reader.windows()).isEmpty(), 15000);
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown.first().geometry.size() != QSize(865, 682), "the window came before the report");
+            // The report's caption is the application title (the texts naming the file are
+            // checked by the unit tests).
+            QVERIFY(display_->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), shown.first().id,
+                                                             QStringLiteral("_NET_WM_NAME")})
+                        .contains(QStringLiteral("\"maaref\"")));
+            reader.key(QStringLiteral("Return"));
+            QTRY_VERIFY_WITH_TIMEOUT(reader.windows().isEmpty() || reader.windows().first().id != shown.first().id, 5000);
+        }
+        QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
+        QCOMPARE(reader.windows().size(), 1);
+        reader.click(place::closeSpot);
+        QCOMPARE(reader.waitForExit(), 0);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QFileInfo(file).isDir(), make == QLatin1String("folder"));
+    }
+
+    // Answered without a display; a wrong argument ends the program before any window.
+    void commandLineWithoutWindow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");  // standard output, then standard error
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("Usage: maaref [options] [FILE]");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << QStringLiteral("maaref 0.");
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 1
+                                        << QStringLiteral("Unknown option 'frobnicate'");
+        QTest::newRow("two files") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.mdb")} << 1
+                                   << QStringLiteral("one database file at a time");
+    }
+    void commandLineWithoutWindow() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // A wrong argument is found once the application object exists; it needs no real screen.
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), exitCode == 0 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(folder_.path());
+        process.start(QStringLiteral(MAAREF_BINARY), arguments);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        const QString text = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+        QVERIFY2(text.contains(output), qPrintable(text));
+        QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("a.mdb"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eOpenFile)
+#include "tst_e2e_openfile.moc"
