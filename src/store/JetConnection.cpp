@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "JetFile.h"
 #include "JetHeader.h"
+#include "JetJournal.h"
 #include "JetTable.h"
 #include "JetTableDefinition.h"
 #include "QuietStderr.h"
@@ -118,10 +119,16 @@ struct JetConnection::Handle {
 
 JetConnection::JetConnection(const QString& absolutePath)
     : fileName_(absolutePath), handle_(std::make_unique<Handle>()) {
+    // A change that was interrupted is undone before anything is read (the file may even be
+    // cut in the middle of a page it was growing by).
+    if (JetJournal::exists(fileName_))
+        JetFile(fileName_).recover();
     const int version = checkHeader(fileName_);
     file_ = std::make_shared<JetFile>(fileName_);
-    // A change that was interrupted is undone before anything is read.
-    file_->recover();
+    // Encrypted pages cannot be read without the key the user would have to give.
+    if (version == MDB_VER_JET4 && JetHeader(file_->page(0)).encrypted())
+        throw EOleException(
+            QStringLiteral("%1: the file is encrypted; this program can neither read nor write it").arg(fileName_));
     if (!file_->writable()) {
         writeRefusal_ = QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(fileName_);
     } else if (version != MDB_VER_JET4) {
@@ -130,9 +137,7 @@ JetConnection::JetConnection(const QString& absolutePath)
                             .arg(fileName_);
     } else {
         const JetHeader header(file_->page(0));
-        if (header.encrypted())
-            writeRefusal_ = QStringLiteral("%1: the database file cannot be written: it is encrypted").arg(fileName_);
-        else if (header.passwordProtected())
+        if (header.passwordProtected())
             writeRefusal_ =
                 QStringLiteral("%1: the database file cannot be written: it is protected by a password").arg(fileName_);
     }

@@ -76,7 +76,7 @@ bool restore(const QByteArray& journal, int fd) {
     if (journal.size() < kHeader + 8 || std::memcmp(journal.constData(), kMagic, 16) != 0)
         return false;
     const quint64 size = get64(journal.constData() + 16);
-    const quint32 count = quint32(get64(journal.constData() + 24) & 0xFFFFFFFF);
+    const quint32 count = quint32(get64(journal.constData() + 20) >> 32);  // the 4 bytes at 24
     if (journal.size() != kHeader + qsizetype(count) * kEntry + 8 ||
         fnv1a(journal.constData(), journal.size() - 8) != get64(journal.constData() + journal.size() - 8))
         return false;
@@ -135,7 +135,7 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change)
         journal.append(change.file().page(number));
         ++saved;
     }
-    put64(journal.data() + 24, saved);
+    for (int i = 0; i < 4; ++i) journal[24 + i] = char(saved >> (8 * i));
     char sum[8];
     put64(sum, fnv1a(journal.constData(), journal.size()));
     journal.append(sum, 8);

@@ -236,10 +236,11 @@ void JetTableWriter::freeLongValue(Work& work, QByteArrayView field) {
     }
 }
 
-quint32 JetTableWriter::allocatePage(Work& work) {
+quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
     // A page the file lists as free is taken again if it is plainly unused; otherwise the file grows.
     for (const quint32 candidate : work.freePages.pages()) {
-        if (candidate <= 2 || candidate >= work.change.filePages() || work.change.touches(candidate))
+        if (candidate <= std::max<quint32>(after, 2) || candidate >= work.change.filePages() ||
+            work.change.touches(candidate))
             continue;
         const QByteArray bytes = work.change.peek(candidate);
         const bool unused = bytes.count('\0') == bytes.size() ||
@@ -275,7 +276,7 @@ quint32 JetTableWriter::placeLongValueRow(Work& work, const QByteArray& row) {
     if (last > 2 && work.isLongValuePage(last))
         if (const auto place = tryPage(last))
             return *place;
-    const quint32 page = allocatePage(work);
+    const quint32 page = allocatePage(work, 0);
     work.change.page(page) = JetDataPage::emptyLongValuePage();
     work.pages.erase(page);
     const auto place = tryPage(page);
@@ -303,7 +304,8 @@ quint32 JetTableWriter::placeTableRow(Work& work, const QByteArray& row, int fla
             return *work.lastDataPage << 8 | quint32(added);
         page.dropLast();
     }
-    const quint32 number = allocatePage(work);
+    // Past the table's last page, so that new rows come last in the table's order.
+    const quint32 number = allocatePage(work, *work.lastDataPage);
     work.change.page(number) = JetDataPage::emptyTablePage(work.def.firstPage());
     work.pages.erase(number);
     if (!work.owned.set(work.change, number, true))

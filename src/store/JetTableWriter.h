@@ -36,7 +36,8 @@ private:
     void freeLongValue(Work& work, QByteArrayView field);
     quint32 placeLongValueRow(Work& work, const QByteArray& row);
     quint32 placeTableRow(Work& work, const QByteArray& row, int flags, quint32 avoid);
-    quint32 allocatePage(Work& work);
+    // A page for new rows, after page `after` when it is taken from the free ones.
+    quint32 allocatePage(Work& work, quint32 after);
     void finish(Work& work, int rowCountChange);
     void changeIndexes(Work& work, const QVector<int>& changedColumns, std::optional<qint32> oldKey,
                        JetRowLocation oldPlace, std::optional<qint32> newKey, JetRowLocation newPlace,
