@@ -191,7 +191,11 @@ void TestJetProvider::columns() {
     for (const ColumnInfo& column : table->columns()) names.append(column.name);
     QCOMPARE(names, (QStringList{u"ID"_qs, u"kholase"_qs, u"porsesh"_qs, u"pasokh"_qs, u"pavaraghi"_qs}));
     QCOMPARE(table->columns().at(1).displayWidth, 255);
-    QVERIFY(!table->updatable());
+    // A copy the user may write can be edited; one marked read-only cannot.
+    QVERIFY(table->updatable());
+    const QString readOnly = copyOf(u"jet4-table1.mdb"_qs, u"read-only.mdb"_qs);
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
+    QVERIFY(!openTable1(readOnly)->updatable());
 }
 
 void TestJetProvider::tableNameWithoutRegardToCase_data() {
@@ -316,14 +320,17 @@ void TestJetProvider::damagedFiles() {
     QVERIFY2(message.contains(problem), qPrintable(message));
 }
 
+// A file marked read-only refuses every change with the same message as an SQLite file, and
+// nothing in it changes.
 void TestJetProvider::refusesChanges() {
-    const auto table = openTable1(table1_);
+    const QString path = copyOf(u"jet4-table1.mdb"_qs, u"refusing.mdb"_qs);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    const auto table = openTable1(path);
     const RecordValues original = table->fetch(0);
     RecordValues changed = original;
     changed[1] = u"تغییر"_qs;
     const QVector<bool> marks{false, true, false, false, false};
-    const QString message =
-        table1_ + u": the database file cannot be written (Access files are opened read-only)"_qs;
+    const QString message = path + u": the database file cannot be written (it is read-only)"_qs;
     QVERIFY_THROWS_EXCEPTION(EOleException, table->update(0, original, changed, marks));
     try {
         table->insert(changed, marks);
@@ -334,6 +341,7 @@ void TestJetProvider::refusesChanges() {
     QVERIFY_THROWS_EXCEPTION(EOleException, table->remove(0, original));
     QCOMPARE(table->fetch(0), original);
     QCOMPARE(table->selectKeys(nullptr).size(), size_t(15));
+    QCOMPARE(sha256Of(path), fixtureHash_);
 }
 
 void TestJetProvider::filter_data() {
@@ -424,8 +432,8 @@ void TestJetProvider::decodesStoredText() {
     QCOMPARE(decodeJetText(stored), text);
 }
 
-// Runs last: nothing above may have changed the fixture (all tests work on copies, and the
-// copies are opened read-only).
+// Runs last: nothing above may have changed the fixture (all tests work on copies), nor the copy
+// the tests only read.
 void TestJetProvider::fixtureUnchanged() {
     QCOMPARE(sha256Of(kFixtures + u"/jet4-table1.mdb"_qs), fixtureHash_);
     QFile copy(table1_);

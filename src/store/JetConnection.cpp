@@ -2,6 +2,8 @@
 
 #include "Exception.h"
 #include "JetFile.h"
+#include "JetHeader.h"
+#include "JetJournal.h"
 #include "JetTable.h"
 #include "JetTableDefinition.h"
 #include "QuietStderr.h"
@@ -117,8 +119,28 @@ struct JetConnection::Handle {
 
 JetConnection::JetConnection(const QString& absolutePath)
     : fileName_(absolutePath), handle_(std::make_unique<Handle>()) {
+    // A change that was interrupted is undone before anything is read (the file may even be
+    // cut in the middle of a page it was growing by).
+    if (JetJournal::exists(fileName_))
+        JetFile(fileName_).recover();
     const int version = checkHeader(fileName_);
     file_ = std::make_shared<JetFile>(fileName_);
+    // Encrypted pages cannot be read without the key the user would have to give.
+    if (version == MDB_VER_JET4 && JetHeader(file_->page(0)).encrypted())
+        throw EOleException(
+            QStringLiteral("%1: the file is encrypted; this program can neither read nor write it").arg(fileName_));
+    if (!file_->writable()) {
+        writeRefusal_ = QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(fileName_);
+    } else if (version != MDB_VER_JET4) {
+        writeRefusal_ = QStringLiteral("%1: the database file cannot be written: this program writes only the "
+                                       "Access 2000 (Jet 4) format")
+                            .arg(fileName_);
+    } else {
+        const JetHeader header(file_->page(0));
+        if (header.passwordProtected())
+            writeRefusal_ =
+                QStringLiteral("%1: the database file cannot be written: it is protected by a password").arg(fileName_);
+    }
     const QuietStderr quiet;
     handle_->mdb = mdb_open(QFile::encodeName(fileName_).constData(), MDB_NOFLAGS);
     MdbCatalogEntry objects = handle_->mdb ? objectListEntry(handle_->mdb) : MdbCatalogEntry{};
@@ -167,7 +189,7 @@ std::unique_ptr<TableProvider> JetConnection::openTable(const QString& tableName
         if (!present)
             throw EOleException(QStringLiteral("%1: table %2 has no field named %3").arg(fileName_, name, field));
     }
-    return std::make_unique<JetTable>(file_, definition, name);
+    return std::make_unique<JetTable>(file_, definition, name, writeRefusal_);
 }
 
 }  // namespace maaref

@@ -1,4 +1,5 @@
-// An Access/Jet database file opened read-only through libmdb (not thread-safe: one thread).
+// An Access/Jet database file: its list of tables read through libmdb, its tables read and
+// written by this program (not thread-safe: one thread).
 #pragma once
 
 #include "Provider.h"
@@ -11,7 +12,7 @@ class JetFile;
 
 class JetConnection : public DatabaseConnection {
 public:
-    // Opens the file read-only and reads its list of tables. Throws EOleException naming the
+    // Opens the file (undoing first a change that was interrupted) and reads its list of tables. Throws EOleException naming the
     // file when it is not a Jet 4 or ACE database that libmdb can read.
     explicit JetConnection(const QString& absolutePath);
     ~JetConnection() override;
@@ -27,6 +28,7 @@ private:
     QString fileName_;
     std::unique_ptr<Handle> handle_;
     std::shared_ptr<JetFile> file_;
+    QString writeRefusal_;  // why its tables cannot be written, empty when they can
 };
 
 }  // namespace maaref

@@ -1,11 +1,11 @@
-// Opens Access/Jet 4 database files, read-only.
+// Opens Access/Jet 4 database files.
 #pragma once
 
 #include "Provider.h"
 
 namespace maaref {
 
-// Reads a Jet file; its tables are snapshots that cannot be changed. Throws EOleException.
+// Opens a Jet file; its tables are read, and written where the file allows it. Throws EOleException.
 std::unique_ptr<DatabaseConnection> openJetDatabase(const QString& absolutePath);
 
 }  // namespace maaref

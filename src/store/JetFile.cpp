@@ -1,12 +1,17 @@
 #include "JetFile.h"
 
 #include "Exception.h"
+#include "JetChange.h"
+#include "JetJournal.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +19,20 @@ namespace maaref {
 namespace {
 
 constexpr int kCachedPages = 512;  // 2 MB: the pages a screenful of records and its answers need
+constexpr int kLockWaitMs = 10000;
 
 }  // namespace
 
 JetFile::JetFile(QString path) : path_(std::move(path)), cache_(kCachedPages) {
-    fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path_);
+    // A file marked read-only stays read-only even for an administrator, and a file in a folder
+    // we may not write cannot take its journal: both open for reading only.
+    if (markedWritable() && ::access(name.constData(), W_OK) == 0 &&
+        ::access(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), W_OK) == 0)
+        fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    writable_ = fd_ >= 0;
+    if (fd_ < 0)
+        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
         throw EOleException(
             QStringLiteral("%1: cannot be read: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
@@ -28,6 +42,11 @@ JetFile::JetFile(QString path) : path_(std::move(path)), cache_(kCachedPages) {
 JetFile::~JetFile() {
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+bool JetFile::markedWritable() const {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path_).constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
 }
 
 void JetFile::readState() {
@@ -68,6 +87,23 @@ QByteArray JetFile::page(quint32 number) const {
     return bytes;
 }
 
+quint32 JetFile::readPages(quint32 first, quint32 count, char* into) const {
+    if (first >= pageCount_)
+        return 0;
+    count = std::min(count, pageCount_ - first);
+    const size_t wanted = size_t(count) * kPageSize;
+    size_t done = 0;
+    while (done < wanted) {
+        const ssize_t n = ::pread(fd_, into + done, wanted - done, off_t(first) * kPageSize + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    return quint32(done / kPageSize);
+}
+
 void JetFile::refresh() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
@@ -84,6 +120,58 @@ void JetFile::forget() {
 
 void JetFile::remember(quint32 number, const QByteArray& bytes) {
     cache_.insert(number, new QByteArray(bytes));
+}
+
+void JetFile::write(const JetChange& change) {
+    try {
+        JetJournal::write(path_, fd_, change);
+    } catch (...) {
+        forget();
+        throw;
+    }
+    forget();
+    for (const auto& [number, bytes] : change.pages()) remember(number, bytes);
+}
+
+void JetFile::recover() {
+    if (!JetJournal::exists(path_))
+        return;
+    if (!writable_)
+        throw EOleException(QStringLiteral("%1: a change to the file was interrupted and must be undone, but the "
+                                           "file cannot be written")
+                                .arg(path_));
+    const Lock lock(*this, true);
+    JetJournal::rollBack(path_, fd_);
+    forget();
+}
+
+JetFile::Lock::Lock(const JetFile& file, bool exclusive) : file_(file) {
+    if (file_.lockDepth_ > 0 && (file_.exclusive_ || !exclusive)) {
+        ++file_.lockDepth_;
+        return;
+    }
+    const int operation = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    for (int waited = 0; ::flock(file_.fd_, operation) != 0; waited += 10) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ++file_.lockDepth_;  // a file system without locks: nothing to respect
+            return;
+        }
+        if (waited >= kLockWaitMs)
+            throw EOleException(QStringLiteral("%1: the file is being changed by another copy of this program; "
+                                               "try again in a moment")
+                                    .arg(file_.path_));
+        QThread::msleep(10);
+    }
+    held_ = true;
+    file_.exclusive_ = exclusive;
+    ++file_.lockDepth_;
+}
+
+JetFile::Lock::~Lock() {
+    if (--file_.lockDepth_ == 0 && held_) {
+        ::flock(file_.fd_, LOCK_UN);
+        file_.exclusive_ = false;
+    }
 }
 
 }  // namespace maaref

@@ -9,11 +9,14 @@
 
 namespace maaref {
 
+class JetChange;
+
 class JetFile {
 public:
     static constexpr int kPageSize = 4096;
 
-    // Opens the file for reading. Throws EOleException naming the file when it cannot be read.
+    // Opens the file, for reading and writing when the user may write it. Throws EOleException
+    // naming the file when it cannot be read.
     explicit JetFile(QString path);
     ~JetFile();
     JetFile(const JetFile&) = delete;
@@ -25,6 +28,8 @@ public:
 
     // The bytes of one page. Throws EOleException (the file is damaged) for a page past its end.
     QByteArray page(quint32 number) const;
+    // Reads up to `count` whole pages from `first` into `into`, past the cache; returns how many.
+    quint32 readPages(quint32 first, quint32 count, char* into) const;
 
     // Forgets the cached pages when the file is no longer what they were read from (another
     // program wrote it, or this one did through another handle). Cheap: one fstat.
@@ -36,11 +41,38 @@ public:
 
     [[noreturn]] void damaged(const QString& detail) const;
 
+    // Whether the file was opened for writing.
+    bool writable() const { return writable_; }
+    // Whether the file is marked writable now (the user may mark it read-only while it is open).
+    bool markedWritable() const;
+    // Writes the change all or nothing (through a journal beside the file); the caller holds the
+    // exclusive lock. Throws EOleException with the file left as it was.
+    void write(const JetChange& change);
+    // Undoes a change that was interrupted (a journal beside the file), under the exclusive lock.
+    void recover();
+
+    // A lock every copy of this program takes on the file: shared while reading, exclusive while
+    // writing. Waits for the other copies' locks for a while, then throws EOleException.
+    class Lock {
+    public:
+        Lock(const JetFile& file, bool exclusive);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        const JetFile& file_;
+        bool held_ = false;
+    };
+
 private:
     void readState();
 
     QString path_;
     int fd_ = -1;
+    bool writable_ = false;
+    mutable int lockDepth_ = 0;
+    mutable bool exclusive_ = false;
     quint32 pageCount_ = 0;
     off_t size_ = 0;
     qint64 modifiedNs_ = 0;

@@ -4,11 +4,11 @@
 
 namespace maaref {
 
-bool JetPage::isLongValuePage(const QByteArray& page) {
-    return type(page) == kData && page.mid(4, 4) == QByteArrayView("LVAL");
+bool JetPage::isLongValuePage(QByteArrayView page) {
+    return type(page) == kData && page.sliced(4, 4) == QByteArrayView("LVAL");
 }
 
-std::optional<JetRowSpan> JetPage::rowSpan(const QByteArray& page, int row) {
+std::optional<JetRowSpan> JetPage::rowSpan(QByteArrayView page, int row) {
     const int rows = rowCount(page);
     if (row < 0 || row >= rows || kFirstRowEntry + 2 * rows > JetFile::kPageSize)
         return std::nullopt;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <optional>
@@ -37,19 +38,19 @@ public:
         for (int i = 0; i < 4; ++i) at[i] = char(value >> (8 * i));
     }
 
-    static int type(const QByteArray& page) { return uchar(page.at(0)); }
+    static int type(QByteArrayView page) { return uchar(page.at(0)); }
     // A data page of a table, or a page of long values ("LVAL" where a table's page number would be).
-    static bool isLongValuePage(const QByteArray& page);
-    static quint32 tableOf(const QByteArray& page) { return le32(bytes(page) + 4); }
-    static int rowCount(const QByteArray& page) { return le16(bytes(page) + kRowCountOffset); }
-    static int freeSpace(const QByteArray& page) { return le16(bytes(page) + 2); }
+    static bool isLongValuePage(QByteArrayView page);
+    static quint32 tableOf(QByteArrayView page) { return le32(bytes(page) + 4); }
+    static int rowCount(QByteArrayView page) { return le16(bytes(page) + kRowCountOffset); }
+    static int freeSpace(QByteArrayView page) { return le16(bytes(page) + 2); }
     // The entry of row `row` in a data page's table of rows: its offset and flags.
-    static int rowEntry(const QByteArray& page, int row) { return le16(bytes(page) + kFirstRowEntry + 2 * row); }
+    static int rowEntry(QByteArrayView page, int row) { return le16(bytes(page) + kFirstRowEntry + 2 * row); }
     // Row `row` of a data page: null when the page has no such row or its place is impossible.
-    static std::optional<JetRowSpan> rowSpan(const QByteArray& page, int row);
+    static std::optional<JetRowSpan> rowSpan(QByteArrayView page, int row);
 
 private:
-    static const uchar* bytes(const QByteArray& page) { return reinterpret_cast<const uchar*>(page.constData()); }
+    static const uchar* bytes(QByteArrayView page) { return reinterpret_cast<const uchar*>(page.data()); }
 };
 
 }  // namespace maaref

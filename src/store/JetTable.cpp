@@ -2,16 +2,60 @@
 
 #include "Exception.h"
 #include "FilterExpression.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include "JetChange.h"
 #include "JetFile.h"
+#include "JetJournal.h"
+#include "JetPageWindow.h"
 
 namespace maaref {
 
-JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& definition, QString tableName)
+namespace {
+
+// Two readings of a record agree: the same fields without a value, the same texts.
+bool sameValues(const RecordValues& a, const RecordValues& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a.at(i).isNull() != b.at(i).isNull())
+            return false;
+        if (!a.at(i).isNull() && a.at(i).toString() != b.at(i).toString())
+            return false;
+    }
+    return true;
+}
+
+// The lock file Access keeps beside a database it has open.
+QString accessLockFile(const QString& database) {
+    const QFileInfo info(database);
+    const QString suffix = info.suffix().compare(QLatin1String("accdb"), Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("laccdb")
+                               : QStringLiteral("ldb");
+    return info.dir().filePath(info.completeBaseName() + u'.' + suffix);
+}
+
+}  // namespace
+
+JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& definition, QString tableName,
+                   QString writeRefusal)
     : file_(std::move(file)),
-      reader_(*file_, definition, std::move(tableName)),
+      reader_(*file_, definition, tableName),
+      writer_(*file_, reader_, tableName),
       fileName_(file_->path()),
       columns_(reader_.columns()),
-      rows_(reader_.listRows()) {}
+      refusal_(std::move(writeRefusal)) {
+    const JetFile::Lock lock(*file_, false);
+    rows_ = reader_.listRows();
+    if (refusal_.isEmpty())
+        if (const QString why = writer_.layoutRefusal(); !why.isEmpty())
+            refusal_ = QStringLiteral("%1: the database file cannot be written: %2").arg(fileName_, why);
+}
 
 JetTable::~JetTable() = default;
 
@@ -19,13 +63,15 @@ std::vector<RowKey> JetTable::selectKeys(const FilterExpression* filter) {
     if (filter && (filter->column() < 0 || filter->column() >= columns_.size()))
         throw EOleException(
             QStringLiteral("%1: the filter names a field the table does not have").arg(fileName_));
+    const JetFile::Lock lock(*file_, false);
     file_->refresh();
     std::vector<RowKey> keys;
     keys.reserve(filter ? 64 : rows_.size());
+    JetPageWindow window(*file_);
     for (size_t key = 0; key < rows_.size(); ++key) {
         if (rows_[key] == kGone)
             continue;
-        if (!filter || reader_.matches(rows_[key], filter->column(), filter->matcher()))
+        if (!filter || reader_.matches(rows_[key], filter->column(), filter->matcher(), window))
             keys.push_back(RowKey(key));
     }
     return keys;
@@ -50,6 +96,7 @@ std::optional<RowKey> JetTable::lastKey() {
 RecordValues JetTable::fetch(RowKey key) {
     if (key < 0 || size_t(key) >= rows_.size())
         throw EOleException(QStringLiteral("%1: there is no record %2").arg(fileName_).arg(key));
+    const JetFile::Lock lock(*file_, false);
     file_->refresh();
     if (rows_[size_t(key)] != kGone)
         if (std::optional<RecordValues> values = reader_.readRow(rows_[size_t(key)]))
@@ -57,22 +104,92 @@ RecordValues JetTable::fetch(RowKey key) {
     return RecordValues(columns_.size());  // a row deleted by another program reads as empty
 }
 
-void JetTable::refuseChange() const {
-    throw EOleException(
-        QStringLiteral("%1: the database file cannot be written (Access files are opened read-only)")
-            .arg(fileName_));
+QString JetTable::backupPath(const QString& database) {
+    const QFileInfo info(database);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-original.") + info.suffix());
 }
 
-void JetTable::update(RowKey, const RecordValues&, const RecordValues&, const QVector<bool>&) {
-    refuseChange();
+void JetTable::prepareChange(const QString& action) {
+    if (!refusal_.isEmpty())
+        throw EOleException(refusal_);
+    if (!file_->markedWritable())
+        throw EOleException(QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(fileName_));
+    const QString lockFile = accessLockFile(fileName_);
+    if (QFileInfo::exists(lockFile))
+        throw EOleException(QStringLiteral("%1: the record cannot be %2: %3 is beside the file, so another program "
+                                           "(Access) may have it open; nothing was written to the file")
+                                .arg(fileName_, action, QFileInfo(lockFile).fileName()));
+    file_->refresh();
+    file_->recover();
 }
 
-RowKey JetTable::insert(const RecordValues&, const QVector<bool>&) {
-    refuseChange();
+JetRowLocation JetTable::checkedRow(RowKey key, const RecordValues& original, const QString& action) {
+    const JetRowLocation location = key >= 0 && size_t(key) < rows_.size() ? rows_[size_t(key)] : kGone;
+    const std::optional<RecordValues> now = location != kGone ? reader_.readRow(location) : std::nullopt;
+    if (!now || !sameValues(*now, original))
+        throw EOleException(QStringLiteral("%1: the record cannot be %2: it was %3 by another program since it was read")
+                                .arg(fileName_, action, now ? QStringLiteral("changed") : QStringLiteral("deleted")));
+    return location;
 }
 
-void JetTable::remove(RowKey, const RecordValues&) {
-    refuseChange();
+// Before the first change this program ever makes to a file, a copy of the file as it was is
+// kept beside it ("<name>-original.<ext>"); it is never replaced afterwards.
+void JetTable::keepBackup() {
+    const QString backup = backupPath(fileName_);
+    if (QFileInfo::exists(backup))
+        return;
+    const QString partial = backup + QStringLiteral(".part");
+    QFile::remove(partial);
+    bool kept = QFile::copy(fileName_, partial);
+    if (kept) {
+        const int fd = ::open(QFile::encodeName(partial).constData(), O_RDONLY | O_CLOEXEC);
+        kept = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!kept || !QFile::rename(partial, backup)) {
+        QFile::remove(partial);
+        throw EOleException(QStringLiteral("%1: the record cannot be saved: the copy of the file as it was (%2) "
+                                           "cannot be made; nothing was written to the file")
+                                .arg(fileName_, backup));
+    }
+}
+
+void JetTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
+                      const QVector<bool>& changed) {
+    const QString action = QStringLiteral("saved");
+    const JetFile::Lock lock(*file_, true);
+    prepareChange(action);
+    const JetRowLocation location = checkedRow(key, original, action);
+    JetChange change(*file_);
+    writer_.update(location, values, changed, change);
+    if (change.pages().empty())
+        return;
+    keepBackup();
+    file_->write(change);
+}
+
+RowKey JetTable::insert(const RecordValues& values, const QVector<bool>& changed) {
+    const JetFile::Lock lock(*file_, true);
+    prepareChange(QStringLiteral("added"));
+    JetChange change(*file_);
+    const JetRowLocation location = writer_.insert(values, changed, change);
+    keepBackup();
+    file_->write(change);
+    rows_.push_back(location);
+    return RowKey(rows_.size() - 1);
+}
+
+void JetTable::remove(RowKey key, const RecordValues& original) {
+    const QString action = QStringLiteral("deleted");
+    const JetFile::Lock lock(*file_, true);
+    prepareChange(action);
+    const JetRowLocation location = checkedRow(key, original, action);
+    JetChange change(*file_);
+    writer_.remove(location, change);
+    keepBackup();
+    file_->write(change);
+    rows_[size_t(key)] = kGone;
 }
 
 }  // namespace maaref

@@ -1,8 +1,10 @@
 // One table of a Jet file: the places of its rows are listed at open; a row's values are read
-// from the file when they are asked for.
+// from the file when they are asked for. Rows are changed, added and deleted in the file itself,
+// each change all or nothing, where the file and the table's layout allow it.
 #pragma once
 
 #include "JetTableReader.h"
+#include "JetTableWriter.h"
 #include "Provider.h"
 
 #include <memory>
@@ -14,31 +16,41 @@ class JetFile;
 class JetTable : public TableProvider {
 public:
     // A row's key is its place in the table's order at open (rows added later follow).
-    JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& definition, QString tableName);
+    // `writeRefusal` says why the file cannot be written at all (empty when it can).
+    JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& definition, QString tableName,
+             QString writeRefusal);
     ~JetTable() override;
 
     const QVector<ColumnInfo>& columns() const override { return columns_; }
-    bool updatable() const override { return false; }
+    bool updatable() const override { return refusal_.isEmpty(); }
     std::vector<RowKey> selectKeys(const FilterExpression* filter) override;
     bool listsKeysInParts() const override { return true; }
     std::vector<RowKey> keysAfter(std::optional<RowKey> after, size_t limit) override;
     std::optional<RowKey> lastKey() override;
     RecordValues fetch(RowKey key) override;
-    // These three always throw: Jet files are opened read-only.
     void update(RowKey key, const RecordValues& original, const RecordValues& values,
                 const QVector<bool>& changed) override;
     RowKey insert(const RecordValues& values, const QVector<bool>& changed) override;
     void remove(RowKey key, const RecordValues& original) override;
 
+    // Where the copy of the file as it was before this program first wrote it is kept.
+    static QString backupPath(const QString& database);
+
 private:
-    [[noreturn]] void refuseChange() const;
+    // Checks what every change needs, under the lock; throws EOleException when it cannot be made.
+    void prepareChange(const QString& action);
+    // The row `key` as it is now, after checking that it still holds `original`.
+    JetRowLocation checkedRow(RowKey key, const RecordValues& original, const QString& action);
+    void keepBackup();
 
     static constexpr JetRowLocation kGone = 0;  // page 0 never holds rows
 
     std::shared_ptr<JetFile> file_;
     JetTableReader reader_;
+    JetTableWriter writer_;
     QString fileName_;
     QVector<ColumnInfo> columns_;
+    QString refusal_;
     std::vector<JetRowLocation> rows_;  // by key
 };
 

@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "JetFile.h"
 #include "JetPage.h"
+#include "JetPageWindow.h"
 #include "JetText.h"
 #include "JetUsageMap.h"
 #include "TextMatcher.h"
@@ -190,6 +191,7 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
         fail(QStringLiteral("%1 of the %2 rows of %3 could be read").arg(rows.size()).arg(definition_.rowCount()).arg(tableName_));
 
     // Every row and the long values it refers to must be readable, as when they were all read.
+    JetPageWindow window(file_);
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::optional<RowBytes> row = rowBytes(rows[i]);
         std::optional<std::vector<JetField>> fields;
@@ -201,7 +203,7 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
             const JetColumn& column = definition_.columns().at(c);
             const JetField& field = fields->at(size_t(c));
             const bool readable = column.isLongValue()
-                                      ? field.null || longValueReadable(QByteArrayView(row->bytes).sliced(field.start, field.size))
+                                      ? field.null || longValue(QByteArrayView(row->bytes).sliced(field.start, field.size), &window, nullptr)
                                       : field.null || column.type == kJetBool || field.size >= fixedSize(column.type);
             if (!readable)
                 fail(QStringLiteral("the field %1 of row %2 of %3 cannot be read completely")
@@ -308,7 +310,7 @@ std::optional<RecordValues> JetTableReader::readRow(JetRowLocation location) {
     return values;
 }
 
-bool JetTableReader::matches(JetRowLocation location, int column, const TextMatcher& matcher) {
+bool JetTableReader::matches(JetRowLocation location, int column, const TextMatcher& matcher, JetPageWindow& window) {
     const std::optional<RowBytes> row = rowBytes(location);
     if (!row)
         return false;
@@ -321,12 +323,10 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
         return false;
     if (c.type == kJetText || c.type == kJetMemo) {
         QByteArrayView stored = QByteArrayView(row->bytes).sliced(field.start, field.size);
-        std::optional<QByteArray> longBytes;
         if (c.type == kJetMemo) {
-            longBytes = longValue(stored);
-            if (!longBytes)
+            if (!longValue(stored, &window, &longBytes_))
                 fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(c.name, tableName_));
-            stored = *longBytes;
+            stored = longBytes_;
         }
         decodeJetText(stored, scratch_);
         return matcher.matches(scratch_);
@@ -394,10 +394,19 @@ std::optional<QVariant> JetTableReader::value(const JetColumn& column, QByteArra
 }
 
 std::optional<QByteArray> JetTableReader::longValue(QByteArrayView field) {
-    if (field.size() == 0)
-        return QByteArray();
-    if (field.size() < kLongValueReference)
+    QByteArray bytes;
+    if (!longValue(field, nullptr, &bytes))
         return std::nullopt;
+    return bytes;
+}
+
+bool JetTableReader::longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes) {
+    if (bytes)
+        bytes->clear();
+    if (field.size() == 0)
+        return true;
+    if (field.size() < kLongValueReference)
+        return false;
     const auto* reference = reinterpret_cast<const uchar*>(field.data());
     const quint32 header = le32(reference);
     const qsizetype length = qsizetype(header & kLongValueLengthMask);
@@ -405,45 +414,52 @@ std::optional<QByteArray> JetTableReader::longValue(QByteArrayView field) {
 
     if (header & kLongValueInline) {
         if (length > field.size() - kLongValueReference)
-            return std::nullopt;
-        return QByteArray(field.data() + kLongValueReference, length);
+            return false;
+        if (bytes)
+            bytes->append(field.data() + kLongValueReference, length);
+        return true;
     }
-    auto rowOf = [&](quint32 pointer) -> std::optional<QByteArray> {
+    QByteArray cached;  // keeps a page from the cache while its row is used
+    auto rowOf = [&](quint32 pointer) -> std::optional<QByteArrayView> {
         if ((pointer >> 8) >= file_.pageCount())
             return std::nullopt;
-        const QByteArray page = file_.page(pointer >> 8);
-        if (!JetPage::isLongValuePage(page))
+        QByteArrayView page;
+        if (window) {
+            page = window->page(pointer >> 8);
+        } else {
+            cached = file_.page(pointer >> 8);
+            page = cached;
+        }
+        if (page.size() != JetFile::kPageSize || !JetPage::isLongValuePage(page))
             return std::nullopt;
         const std::optional<JetRowSpan> span = JetPage::rowSpan(page, int(pointer & 0xFF));
         if (!span)
             return std::nullopt;
-        return page.mid(span->start, span->size);
+        return page.sliced(span->start, span->size);
     };
     if (header & kLongValueSingleRow) {
-        std::optional<QByteArray> row = rowOf(next);
+        const std::optional<QByteArrayView> row = rowOf(next);
         if (!row || row->size() < length)
-            return std::nullopt;
-        row->truncate(length);
-        return row;
+            return false;
+        if (bytes)
+            bytes->append(row->data(), length);
+        return true;
     }
     // A chain: each row starts with the place of the next one (0 ends it). Every link adds at
     // least one byte and the total may not pass `length`, so a looping chain ends too.
-    QByteArray bytes;
-    bytes.reserve(length);
+    if (bytes)
+        bytes->reserve(length);
+    qsizetype total = 0;
     while (next != 0) {
-        const std::optional<QByteArray> row = rowOf(next);
-        if (!row || row->size() <= 4 || bytes.size() + row->size() - 4 > length)
-            return std::nullopt;
-        bytes.append(row->constData() + 4, row->size() - 4);
-        next = le32(reinterpret_cast<const uchar*>(row->constData()));
+        const std::optional<QByteArrayView> row = rowOf(next);
+        if (!row || row->size() <= 4 || total + row->size() - 4 > length)
+            return false;
+        if (bytes)
+            bytes->append(row->data() + 4, row->size() - 4);
+        total += row->size() - 4;
+        next = le32(reinterpret_cast<const uchar*>(row->data()));
     }
-    if (bytes.size() != length)
-        return std::nullopt;
-    return bytes;
-}
-
-bool JetTableReader::longValueReadable(QByteArrayView field) {
-    return longValue(field).has_value();
+    return total == length;
 }
 
 }  // namespace maaref

@@ -12,6 +12,7 @@
 namespace maaref {
 
 class JetFile;
+class JetPageWindow;
 class TextMatcher;
 
 // A row's place: page << 8 | its entry in the page's table of rows.
@@ -44,7 +45,8 @@ public:
     std::optional<RecordValues> readRow(JetRowLocation location);
     // Whether the text of column `column` (an index into columns()) of the row passes `matcher`;
     // false for a field without a value and for a place that no longer holds a row.
-    bool matches(JetRowLocation location, int column, const TextMatcher& matcher);
+    // Long values are read through `window`, for a pass over many rows in order.
+    bool matches(JetRowLocation location, int column, const TextMatcher& matcher, JetPageWindow& window);
 
     // The bytes of the row at `location` (following a moved row to where it lies now), and where
     // they are: nullopt when the place holds no row. Throws when the row cannot be read.
@@ -57,19 +59,21 @@ public:
     std::optional<std::vector<JetField>> crack(QByteArrayView row) const;
     // The bytes of a memo or OLE value from its field (a 12-byte reference, or the value inline).
     std::optional<QByteArray> longValue(QByteArrayView field);
+    // The same through `window` (when given), only checking that the value can be read when
+    // `bytes` is null.
+    bool longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes);
 
     const JetTableDefinition& definition() const { return definition_; }
 
 private:
     std::optional<QVariant> value(const JetColumn& column, QByteArrayView row, const JetField& field);
-    // Checks a long value's pages without reading the value.
-    bool longValueReadable(QByteArrayView field);
     [[noreturn]] void fail(const QString& detail) const;
 
     JetFile& file_;
     JetTableDefinition definition_;
     QString tableName_;
-    QString scratch_;  // decoded text for matching, reused
+    QString scratch_;      // decoded text for matching, reused
+    QByteArray longBytes_;  // a long value's bytes for matching, reused
 };
 
 }  // namespace maaref

@@ -1,5 +1,6 @@
 #include "JetUsageMap.h"
 
+#include "JetChange.h"
 #include "JetFile.h"
 #include "JetPage.h"
 
@@ -67,7 +68,7 @@ bool JetUsageMap::covers(quint32 page) const {
     return k < mapPages_.size() && mapPages_.at(k) != 0;
 }
 
-bool JetUsageMap::set(const JetFile& file, std::map<quint32, QByteArray>& pages, quint32 page, bool on) const {
+bool JetUsageMap::set(JetChange& change, quint32 page, bool on) const {
     if (!covers(page))
         return false;
     quint32 where = page_;
@@ -81,11 +82,25 @@ bool JetUsageMap::set(const JetFile& file, std::map<quint32, QByteArray>& pages,
         byte = kMapPageHeader + (page % kPagesPerMapPage) / 8;
         bit = int(page % kPagesPerMapPage % 8);
     }
-    auto it = pages.find(where);
-    if (it == pages.end())
-        it = pages.emplace(where, file.page(where)).first;
-    char& b = it->second[byte];
+    char& b = change.page(where)[byte];
     b = char(on ? (uchar(b) | (1 << bit)) : (uchar(b) & ~(1 << bit)));
+    return true;
+}
+
+bool JetUsageMap::moveToCover(JetChange& change, quint32 page, quint32 firstFree) {
+    if (!inline_)
+        return false;
+    start_ = page - page % 8;
+    QByteArray& bytes = change.page(page_);
+    JetPage::put32(bytes.data() + rowStart_ + 1, start_);
+    set_.clear();
+    for (quint32 bit = 0; bit < count_; ++bit) {
+        const bool free = start_ + bit >= firstFree;
+        char& b = bytes[rowStart_ + 5 + bit / 8];
+        b = char(free ? (uchar(b) | (1 << (bit % 8))) : (uchar(b) & ~(1 << (bit % 8))));
+        if (free)
+            set_.append(start_ + bit);
+    }
     return true;
 }
 

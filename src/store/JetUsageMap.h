@@ -11,6 +11,7 @@
 
 namespace maaref {
 
+class JetChange;
 class JetFile;
 
 class JetUsageMap {
@@ -25,10 +26,13 @@ public:
     // Whether the bit of `page` can be set or cleared without moving the map (inline: within the
     // pages it covers; reference: its map page exists).
     bool covers(quint32 page) const;
-    // Sets or clears the bit of `page` in `pages`, the pages of a change being prepared (the map's
-    // own page is taken from the file when not yet there). Returns false when the map does not
-    // cover the page.
-    bool set(const JetFile& file, std::map<quint32, QByteArray>& pages, quint32 page, bool on) const;
+    // Sets or clears the bit of `page` in the change being prepared. Returns false, changing
+    // nothing, when the map does not cover the page.
+    bool set(JetChange& change, quint32 page, bool on) const;
+    // The file's map of free pages only (page 1): makes it cover `page` by moving the pages it
+    // covers forward, counting the pages before `firstFree` as used and the others as free.
+    // Returns false when the map is not kept inline.
+    bool moveToCover(JetChange& change, quint32 page, quint32 firstFree);
 
     bool inlineMap() const { return inline_; }
     quint32 firstCovered() const { return start_; }

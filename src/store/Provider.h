@@ -17,7 +17,7 @@ class FilterExpression;
 using RecordValues = QVector<QVariant>;
 
 // Identifies one row of the table for as long as the table is open (SQLite: the rowid;
-// Jet: the row's place in the snapshot).
+// Jet: the row's place in the table's order at open, rows added later following).
 using RowKey = qint64;
 
 struct ColumnInfo {
@@ -54,7 +54,8 @@ public:
     virtual ~TableProvider() = default;
 
     virtual const QVector<ColumnInfo>& columns() const = 0;
-    // False when rows can only be read (a Jet file, a file the user may not write).
+    // False when rows can only be read (a file the user may not write, a Jet file of a kind this
+    // program does not write).
     virtual bool updatable() const = 0;
 
     // Keys of the rows in table order, all of them or only those the filter accepts.

@@ -1,0 +1,587 @@
+#include "JetTableWriter.h"
+
+#include "Exception.h"
+#include "JetChange.h"
+#include "JetDataPage.h"
+#include "JetFile.h"
+#include "JetIndexPage.h"
+#include "JetPage.h"
+#include "JetUsageMap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace maaref {
+namespace {
+
+constexpr quint32 kLongValueInline = 0x80000000;
+constexpr quint32 kLongValueSingleRow = 0x40000000;
+constexpr quint32 kLongValueLengthMask = 0x3FFFFFFF;
+constexpr int kMostInlineLongValue = 64;   // bytes a memo may keep in its row
+constexpr int kMostLongValueRow = 4076;    // bytes of one long-value row
+constexpr int kChainLinkData = kMostLongValueRow - 4;
+constexpr int kMostCompressedText = 1024;  // characters; longer text is never compressed
+constexpr int kMostRowSize = 4060;
+constexpr int kDead = JetPage::kDeletedFlag | JetPage::kOverflowFlag;
+constexpr int kRoomWorthListing = 64;      // a data page with this much room is listed as having room
+constexpr quint32 kFreePageMap = 1 << 8;   // page 1, row 0
+constexpr int kIndexCountsStart = 63;
+constexpr int kMostIndexDepth = 16;
+
+QByteArray le32Bytes(quint32 value) {
+    QByteArray bytes(4, '\0');
+    JetPage::put32(bytes.data(), value);
+    return bytes;
+}
+
+int compareBytes(QByteArrayView a, QByteArrayView b) {
+    const int common = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
+    if (common != 0)
+        return common;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// Text in the column's stored form: Jet's compressed form where the column asks for it and it is
+// shorter (every character one byte), UTF-16LE otherwise.
+QByteArray encodeText(const QString& text, bool compressible) {
+    if (compressible && !text.isEmpty() && text.size() <= kMostCompressedText && text.size() > 2 &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x01 && c.unicode() <= 0xFF; })) {
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes.reserve(text.size() + 2);
+        for (const QChar c : text) bytes.append(char(c.unicode()));
+        return bytes;
+    }
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = char(text.at(i).unicode() & 0xFF);
+        bytes[2 * i + 1] = char(text.at(i).unicode() >> 8);
+    }
+    return bytes;
+}
+
+// A key index entry for a Long value: ascending flag, the value big-endian with its sign bit
+// flipped, then the row's place (page big-endian in 3 bytes, then the row).
+QByteArray longKeyEntry(qint32 key, JetRowLocation place) {
+    const quint32 flipped = quint32(key) ^ 0x80000000u;
+    QByteArray entry(9, '\0');
+    entry[0] = 0x7F;
+    for (int i = 0; i < 4; ++i) entry[1 + i] = char(flipped >> (24 - 8 * i));
+    const quint32 page = place >> 8;
+    entry[5] = char(page >> 16);
+    entry[6] = char(page >> 8);
+    entry[7] = char(page);
+    entry[8] = char(place & 0xFF);
+    return entry;
+}
+
+}  // namespace
+
+struct JetTableWriter::Work {
+    Work(JetFile& file, JetChange& c, quint32 definitionPage)
+        : change(c),
+          def(JetTableDefinition::read(file, definitionPage)),
+          owned(JetUsageMap::read(file, def.usedPages())),
+          room(JetUsageMap::read(file, def.freePages())),
+          freePages(JetUsageMap::read(file, kFreePageMap)) {}
+
+    JetDataPage& page(quint32 number) {
+        auto it = pages.find(number);
+        if (it == pages.end())
+            it = pages.emplace(number, JetDataPage(change.peek(number))).first;
+        return it->second;
+    }
+    bool isLongValuePage(quint32 number) const { return JetPage::isLongValuePage(change.peek(number)); }
+
+    JetChange& change;
+    JetTableDefinition def;
+    JetUsageMap owned;
+    JetUsageMap room;
+    JetUsageMap freePages;
+    std::map<quint32, JetDataPage> pages;  // data and long-value pages being changed
+    std::optional<quint32> lastDataPage;
+};
+
+JetTableWriter::JetTableWriter(JetFile& file, JetTableReader& reader, QString tableName)
+    : file_(file), reader_(reader), tableName_(std::move(tableName)) {}
+
+void JetTableWriter::refuse(const QString& action, const QString& why) const {
+    throw EOleException(QStringLiteral("%1: the record cannot be %2: %3; nothing was written to the file")
+                            .arg(file_.path(), action, why));
+}
+
+QString JetTableWriter::layoutRefusal() const {
+    const JetTableDefinition& def = reader_.definition();
+    if (!def.fullyUnderstood())
+        return QStringLiteral("the definition of table %1 holds parts this program does not know").arg(tableName_);
+    for (const JetColumn& column : def.columns())
+        if (column.number >= def.maxColumns() || (column.fixed() && column.fixedOffset + column.length > kMostRowSize))
+            return QStringLiteral("the definition of table %1 holds parts this program does not know").arg(tableName_);
+    return {};
+}
+
+QByteArray JetTableWriter::encodeRow(Work& work, const std::vector<QByteArray>& fields, const std::vector<bool>& present) {
+    const QVector<JetColumn>& columns = work.def.columns();
+    const int columnCount = work.def.maxColumns();
+    const int maskSize = (columnCount + 7) / 8;
+    QByteArray mask(maskSize, '\0');
+    int fixedEnd = 0;
+    int varCount = 0;
+    for (const JetColumn& column : columns) {
+        if (column.fixed())
+            fixedEnd = std::max(fixedEnd, column.fixedOffset + column.length);
+        else
+            varCount = std::max(varCount, column.varIndex + 1);
+    }
+    QByteArray row(2 + fixedEnd, '\0');
+    JetPage::put16(row.data(), quint16(columnCount));
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const JetColumn& column = columns.at(c);
+        if (present[size_t(c)])
+            mask[column.number / 8] = char(uchar(mask[column.number / 8]) | (1 << (column.number % 8)));
+        if (column.fixed() && present[size_t(c)] && column.type != kJetBool)
+            row.replace(2 + column.fixedOffset, column.length, fields[size_t(c)].leftJustified(column.length, '\0', true));
+    }
+    if (work.def.variableColumns() > 0 || varCount > 0) {
+        std::vector<int> offsets(size_t(varCount) + 1, 0);
+        for (int k = 0; k < varCount; ++k) {
+            offsets[size_t(k)] = int(row.size());
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                if (!columns.at(c).fixed() && columns.at(c).varIndex == k && present[size_t(c)])
+                    row.append(fields[size_t(c)]);
+        }
+        offsets[size_t(varCount)] = int(row.size());
+        for (int k = varCount; k >= 0; --k) {
+            char two[2];
+            JetPage::put16(two, quint16(offsets[size_t(k)]));
+            row.append(two, 2);
+        }
+        char count[2];
+        JetPage::put16(count, quint16(varCount));
+        row.append(count, 2);
+    }
+    row.append(mask);
+    if (row.size() > kMostRowSize)
+        refuse(QStringLiteral("saved"), QStringLiteral("the record is larger than a row of the file can be"));
+    return row;
+}
+
+QByteArray JetTableWriter::encodeValue(Work& work, int c, const QVariant& value) {
+    const JetColumn& column = work.def.columns().at(c);
+    switch (column.type) {
+        case kJetText: {
+            const QString text = value.toString();
+            if (text.size() > column.length / 2)
+                refuse(QStringLiteral("saved"), QStringLiteral("the field %1 holds at most %2 characters")
+                                                     .arg(column.name)
+                                                     .arg(column.length / 2));
+            return encodeText(text, column.compressed);
+        }
+        case kJetMemo:
+            return writeLongValue(work, encodeText(value.toString(), column.compressed));
+        case kJetLong: {
+            bool ok = false;
+            const qint32 number = value.toString().trimmed().toInt(&ok);
+            if (!ok)
+                refuse(QStringLiteral("saved"), QStringLiteral("the field %1 holds whole numbers").arg(column.name));
+            return le32Bytes(quint32(number));
+        }
+        default:
+            refuse(QStringLiteral("saved"),
+                   QStringLiteral("this program does not write fields of the kind of %1").arg(column.name));
+    }
+}
+
+QByteArray JetTableWriter::writeLongValue(Work& work, const QByteArray& bytes) {
+    const quint32 length = quint32(bytes.size());
+    if (length > kLongValueLengthMask)
+        refuse(QStringLiteral("saved"), QStringLiteral("a text is too long for the file"));
+    if (bytes.size() <= kMostInlineLongValue)
+        return le32Bytes(length | kLongValueInline) + QByteArray(8, '\0') + bytes;
+    if (bytes.size() <= kMostLongValueRow) {
+        const quint32 place = placeLongValueRow(work, bytes);
+        return le32Bytes(length | kLongValueSingleRow) + le32Bytes(place) + QByteArray(4, '\0');
+    }
+    // A chain: each row starts with the place of the next (0 in the last).
+    std::vector<quint32> places;
+    for (qsizetype at = 0; at < bytes.size(); at += kChainLinkData)
+        places.push_back(placeLongValueRow(work, QByteArray(4, '\0') + bytes.mid(at, kChainLinkData)));
+    for (size_t i = 0; i + 1 < places.size(); ++i)
+        JetPage::put32(work.page(places[i] >> 8).row(int(places[i] & 0xFF)).bytes.data(), places[i + 1]);
+    return le32Bytes(length) + le32Bytes(places.front()) + QByteArray(4, '\0');
+}
+
+void JetTableWriter::freeLongValue(Work& work, QByteArrayView field) {
+    if (field.size() < 12)
+        return;
+    const auto* at = reinterpret_cast<const uchar*>(field.data());
+    const quint32 header = JetPage::le32(at);
+    if (header & kLongValueInline)
+        return;
+    quint32 next = JetPage::le32(at + 4);
+    const bool chain = !(header & kLongValueSingleRow);
+    for (int link = 0; next != 0 && link < 1 << 20; ++link) {
+        const quint32 page = next >> 8;
+        const int row = int(next & 0xFF);
+        if (page >= work.change.pageCount() || !work.isLongValuePage(page))
+            refuse(QStringLiteral("saved"), QStringLiteral("a long text of the record cannot be found"));
+        JetDataPage& values = work.page(page);
+        if (row >= values.rowCount() || (values.row(row).flags & kDead) == kDead)
+            refuse(QStringLiteral("saved"), QStringLiteral("a long text of the record cannot be found"));
+        JetDataPage::Row& r = values.row(row);
+        next = chain && r.bytes.size() >= 4 ? JetPage::le32(reinterpret_cast<const uchar*>(r.bytes.constData())) : 0;
+        r.flags = kDead;
+        r.bytes.clear();
+    }
+}
+
+quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
+    // A page the file lists as free is taken again if it is plainly unused; otherwise the file grows.
+    for (const quint32 candidate : work.freePages.pages()) {
+        if (candidate <= std::max<quint32>(after, 2) || candidate >= work.change.filePages() ||
+            work.change.touches(candidate))
+            continue;
+        const QByteArray bytes = work.change.peek(candidate);
+        const bool unused = bytes.count('\0') == bytes.size() ||
+                            (JetPage::isLongValuePage(bytes) && JetDataPage(bytes).empty());
+        if (!unused)
+            continue;
+        work.freePages.set(work.change, candidate, false);
+        work.pages.erase(candidate);
+        return candidate;
+    }
+    const quint32 page = work.change.addPage();
+    if (page > 0xFFFFFF)
+        refuse(QStringLiteral("saved"), QStringLiteral("the file has reached the largest size of its format"));
+    if (!work.freePages.set(work.change, page, false) && !work.freePages.moveToCover(work.change, page, page + 1))
+        refuse(QStringLiteral("saved"), QStringLiteral("the file's map of free pages cannot take another page"));
+    return page;
+}
+
+quint32 JetTableWriter::placeLongValueRow(Work& work, const QByteArray& row) {
+    auto tryPage = [&](quint32 number) -> std::optional<quint32> {
+        JetDataPage& values = work.page(number);
+        const int added = values.add(row, 0);
+        if (values.fits())
+            return number << 8 | quint32(added);
+        values.dropLast();
+        return std::nullopt;
+    };
+    for (auto& [number, values] : work.pages)
+        if (work.isLongValuePage(number) && values.freeSpace() >= row.size() + 2)
+            if (const auto place = tryPage(number))
+                return *place;
+    const quint32 last = work.change.pageCount() - 1;
+    if (last > 2 && work.isLongValuePage(last))
+        if (const auto place = tryPage(last))
+            return *place;
+    const quint32 page = allocatePage(work, 0);
+    work.change.page(page) = JetDataPage::emptyLongValuePage();
+    work.pages.erase(page);
+    const auto place = tryPage(page);
+    Q_ASSERT(place);
+    return *place;
+}
+
+quint32 JetTableWriter::placeTableRow(Work& work, const QByteArray& row, int flags, quint32 avoid) {
+    if (!work.lastDataPage) {
+        quint32 last = 0;
+        for (const quint32 number : work.owned.pages()) {
+            if (number >= work.change.pageCount())
+                continue;
+            const QByteArray page = work.change.peek(number);
+            if (JetPage::type(page) == JetPage::kData && !JetPage::isLongValuePage(page) &&
+                JetPage::tableOf(page) == work.def.firstPage())
+                last = number;
+        }
+        work.lastDataPage = last;
+    }
+    if (*work.lastDataPage != 0 && *work.lastDataPage != avoid) {
+        JetDataPage& page = work.page(*work.lastDataPage);
+        const int added = page.add(row, flags);
+        if (page.fits())
+            return *work.lastDataPage << 8 | quint32(added);
+        page.dropLast();
+    }
+    // Past the table's last page, so that new rows come last in the table's order.
+    const quint32 number = allocatePage(work, *work.lastDataPage);
+    work.change.page(number) = JetDataPage::emptyTablePage(work.def.firstPage());
+    work.pages.erase(number);
+    if (!work.owned.set(work.change, number, true))
+        refuse(QStringLiteral("saved"), QStringLiteral("the table's map of its pages cannot take another page"));
+    work.lastDataPage = number;
+    JetDataPage& page = work.page(number);
+    const int added = page.add(row, flags);
+    return number << 8 | quint32(added);
+}
+
+void JetTableWriter::finish(Work& work, int rowCountChange) {
+    for (auto& [number, page] : work.pages) {
+        if (!page.fits())
+            refuse(QStringLiteral("saved"), QStringLiteral("a page of the file would overflow"));
+        work.change.page(number) = page.packed();
+        if (work.isLongValuePage(number)) {
+            if (page.empty())
+                work.freePages.set(work.change, number, true);
+        } else {
+            work.room.set(work.change, number, page.freeSpace() >= kRoomWorthListing);
+        }
+    }
+    QByteArray& definition = work.change.page(work.def.firstPage());
+    JetPage::put32(definition.data() + JetTableDefinition::kRowCountOffset,
+                   quint32(qint64(work.def.rowCount()) + rowCountChange));
+}
+
+void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumns, std::optional<qint32> oldKey,
+                                   JetRowLocation oldPlace, std::optional<qint32> newKey, JetRowLocation newPlace,
+                                   const QString& action) {
+    const QVector<JetColumn>& columns = work.def.columns();
+    auto columnByNumber = [&](int number) -> const JetColumn* {
+        for (const JetColumn& column : columns)
+            if (column.number == number)
+                return &column;
+        return nullptr;
+    };
+    std::set<int> done;
+    for (const JetIndex& index : work.def.indexes()) {
+        if (!done.insert(index.dataIndex).second)
+            continue;
+        const JetIndexData& data = work.def.indexData().at(index.dataIndex);
+        bool touched = !changedColumns.isEmpty() ? false : true;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            if (changedColumns.contains(int(c)) && data.columnNumbers.contains(columns.at(c).number))
+                touched = true;
+        if (!touched)
+            continue;
+        const JetColumn* keyColumn = data.columnNumbers.size() == 1 ? columnByNumber(data.columnNumbers.first()) : nullptr;
+        // Kept up to date: an index on the number the database gives each record.
+        const bool kept = changedColumns.isEmpty() && keyColumn && keyColumn->type == kJetLong &&
+                          keyColumn->autoNumber() && data.ascending.first() && (oldKey || newKey);
+        if (!kept) {
+            const JetColumn* named = data.columnNumbers.isEmpty() ? nullptr : columnByNumber(data.columnNumbers.first());
+            for (const int number : data.columnNumbers)
+                if (const JetColumn* c = columnByNumber(number); c && changedColumns.contains(int(c - columns.data())))
+                    named = c;
+            refuse(action, QStringLiteral("the field %1 is part of the index %2 of the file, which this program "
+                                          "does not keep up to date")
+                               .arg(named ? named->name : QStringLiteral("?"), index.name));
+        }
+
+        const QByteArray search = oldKey ? longKeyEntry(*oldKey, oldPlace) : longKeyEntry(*newKey, newPlace);
+        // Down from the root to the leaf that holds (or is to hold) the entry, noting at each node
+        // the entry that leads down (-1: the node's last leaf, which no entry names).
+        QVector<QPair<quint32, int>> path;
+        quint32 pageNumber = data.firstPage;
+        std::optional<JetIndexPage> page;
+        for (int depth = 0;; ++depth) {
+            if (depth == kMostIndexDepth || pageNumber == 0 || pageNumber >= work.change.pageCount() ||
+                !(page = JetIndexPage::read(work.change.peek(pageNumber))))
+                refuse(action, QStringLiteral("the index %1 of the file cannot be read").arg(index.name));
+            if (page->leaf())
+                break;
+            const QVector<QByteArray>& entries = page->entries();
+            int i = 0;
+            while (i < entries.size() && compareBytes(QByteArrayView(entries.at(i)).chopped(4), search) < 0) ++i;
+            if (i < entries.size()) {
+                path.append({pageNumber, i});
+                pageNumber = JetIndexPage::childOf(entries.at(i));
+            } else if (page->tail() != 0) {
+                path.append({pageNumber, -1});
+                pageNumber = page->tail();
+            } else if (!entries.isEmpty()) {
+                path.append({pageNumber, int(entries.size()) - 1});
+                pageNumber = JetIndexPage::childOf(entries.last());
+            } else {
+                refuse(action, QStringLiteral("the index %1 of the file cannot be read").arg(index.name));
+            }
+        }
+        QVector<QByteArray>& entries = page->entries();
+        const int countBefore = int(entries.size());
+        if (oldKey) {
+            const qsizetype at = entries.indexOf(search);
+            if (at < 0)
+                refuse(action, QStringLiteral("the index %1 of the file does not list the record").arg(index.name));
+            entries.removeAt(at);
+            if (entries.isEmpty() && !path.isEmpty())
+                refuse(action, QStringLiteral("a page of the index %1 would be left empty, which this program does "
+                                              "not handle")
+                                   .arg(index.name));
+        } else {
+            qsizetype at = 0;
+            while (at < entries.size() && compareBytes(entries.at(at), search) < 0) ++at;
+            entries.insert(at, search);
+        }
+        const std::optional<QByteArray> written = page->written();
+        if (!written)
+            refuse(action, QStringLiteral("the index %1 would need another page, which this program does not add")
+                               .arg(index.name));
+        work.change.page(pageNumber) = *written;
+        // A node names each page below by that page's last entry: when the last entry changed,
+        // the nodes above learn the new one.
+        const bool lastChanged = oldKey ? entries.size() < countBefore && (entries.isEmpty() || compareBytes(entries.last(), search) < 0)
+                                        : entries.last() == search;
+        if (lastChanged && !entries.isEmpty()) {
+            QByteArray last = entries.last();
+            quint32 below = pageNumber;
+            for (qsizetype level = path.size() - 1; level >= 0; --level) {
+                const auto [nodeNumber, i] = path.at(level);
+                if (i < 0)
+                    break;
+                std::optional<JetIndexPage> node = JetIndexPage::read(work.change.peek(nodeNumber));
+                QByteArray& entry = node->entries()[i];
+                QByteArray child(4, '\0');
+                for (int b = 0; b < 4; ++b) child[b] = char(below >> (24 - 8 * b));
+                entry = last + child;
+                const std::optional<QByteArray> nodeWritten = node->written();
+                if (!nodeWritten)
+                    refuse(action, QStringLiteral("the index %1 would need another page, which this program does not add")
+                                       .arg(index.name));
+                work.change.page(nodeNumber) = *nodeWritten;
+                if (i != node->entries().size() - 1)
+                    break;
+                below = nodeNumber;
+            }
+        }
+        // The count of entries the index keeps in the table's definition.
+        QByteArray& definition = work.change.page(work.def.firstPage());
+        const int countAt = kIndexCountsStart + 12 * index.dataIndex + 4;
+        const quint32 count = JetPage::le32(reinterpret_cast<const uchar*>(definition.constData()) + countAt);
+        JetPage::put32(definition.data() + countAt, oldKey ? (count > 0 ? count - 1 : 0) : count + 1);
+    }
+}
+
+void JetTableWriter::update(JetRowLocation location, const RecordValues& values, const QVector<bool>& changed,
+                            JetChange& change) {
+    const QString saved = QStringLiteral("saved");
+    Work work(file_, change, reader_.definition().firstPage());
+    const QVector<JetColumn>& columns = work.def.columns();
+    const std::optional<JetTableReader::RowBytes> current = reader_.rowBytes(location);
+    if (!current)
+        refuse(saved, QStringLiteral("it is no longer in the file"));
+    const std::optional<std::vector<JetField>> fields = reader_.crack(current->bytes);
+    if (!fields)
+        refuse(saved, QStringLiteral("its row in the file cannot be read"));
+    QVector<int> changedColumns;
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        if (changed.value(c)) {
+            if (columns.at(c).autoNumber())
+                refuse(saved, QStringLiteral("the field %1 is numbered by the database").arg(columns.at(c).name));
+            changedColumns.append(int(c));
+        }
+    if (changedColumns.isEmpty())
+        return;
+    changeIndexes(work, changedColumns, std::nullopt, 0, std::nullopt, 0, saved);
+
+    std::vector<QByteArray> raw(size_t(columns.size()));
+    std::vector<bool> present(size_t(columns.size()));
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const JetField& f = fields->at(size_t(c));
+        raw[size_t(c)] = current->bytes.mid(f.start, f.size);
+        present[size_t(c)] = !f.null;
+    }
+    for (const int c : changedColumns) {
+        if (columns.at(c).isLongValue() && present[size_t(c)])
+            freeLongValue(work, raw[size_t(c)]);
+        const QVariant& value = values.value(c);
+        present[size_t(c)] = !value.isNull();
+        raw[size_t(c)] = value.isNull() ? QByteArray() : encodeValue(work, c, value);
+    }
+    const QByteArray row = encodeRow(work, raw, present);
+
+    // Where the row goes: its own place if the page has room; else where it was moved to; else a
+    // new place on another page, with its own place pointing there.
+    const quint32 home = location >> 8;
+    const int homeRow = int(location & 0xFF);
+    JetDataPage& homePage = work.page(home);
+    JetDataPage::Row saved0 = homePage.row(homeRow);
+    const bool wasMoved = saved0.flags & JetPage::kOverflowFlag;
+    const JetRowLocation movedTo = current->lies;
+    homePage.row(homeRow) = JetDataPage::Row{0, row};
+    if (homePage.fits()) {
+        if (wasMoved)
+            work.page(movedTo >> 8).row(int(movedTo & 0xFF)) = JetDataPage::Row{kDead, {}};
+        finish(work, 0);
+        return;
+    }
+    homePage.row(homeRow) = saved0;
+    if (wasMoved) {
+        JetDataPage& there = work.page(movedTo >> 8);
+        there.row(int(movedTo & 0xFF)).bytes = row;
+        if (there.fits()) {
+            finish(work, 0);
+            return;
+        }
+        there.row(int(movedTo & 0xFF)) = JetDataPage::Row{kDead, {}};
+    }
+    const quint32 place = placeTableRow(work, row, JetPage::kDeletedFlag, home);
+    QByteArray pointer(4, '\0');
+    pointer[0] = char(place & 0xFF);
+    pointer[1] = char(place >> 8);
+    pointer[2] = char(place >> 16);
+    pointer[3] = char(place >> 24);
+    homePage.row(homeRow) = JetDataPage::Row{JetPage::kOverflowFlag, pointer};
+    finish(work, 0);
+}
+
+JetRowLocation JetTableWriter::insert(const RecordValues& values, const QVector<bool>& changed, JetChange& change) {
+    const QString added = QStringLiteral("added");
+    Work work(file_, change, reader_.definition().firstPage());
+    const QVector<JetColumn>& columns = work.def.columns();
+    std::vector<QByteArray> raw(size_t(columns.size()));
+    std::vector<bool> present(size_t(columns.size()), false);
+    std::optional<qint32> key;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const JetColumn& column = columns.at(c);
+        if (column.autoNumber() && column.type == kJetLong) {
+            const quint32 next = work.def.nextAutoNumber() + 1;
+            if (next > 0x7FFFFFFF)
+                refuse(added, QStringLiteral("the numbers of the field %1 are used up").arg(column.name));
+            key = qint32(next);
+            raw[size_t(c)] = le32Bytes(next);
+            present[size_t(c)] = true;
+            JetPage::put32(change.page(work.def.firstPage()).data() + JetTableDefinition::kAutoNumberOffset, next);
+        }
+    }
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        if (!changed.value(c) || columns.at(c).autoNumber() || values.value(c).isNull())
+            continue;
+        raw[size_t(c)] = encodeValue(work, int(c), values.value(c));
+        present[size_t(c)] = true;
+    }
+    const QByteArray row = encodeRow(work, raw, present);
+    const quint32 place = placeTableRow(work, row, 0, 0);
+    changeIndexes(work, {}, std::nullopt, 0, key, place, added);
+    finish(work, +1);
+    return place;
+}
+
+void JetTableWriter::remove(JetRowLocation location, JetChange& change) {
+    const QString deleted = QStringLiteral("deleted");
+    Work work(file_, change, reader_.definition().firstPage());
+    const QVector<JetColumn>& columns = work.def.columns();
+    const std::optional<JetTableReader::RowBytes> current = reader_.rowBytes(location);
+    if (!current)
+        refuse(deleted, QStringLiteral("it is no longer in the file"));
+    const std::optional<std::vector<JetField>> fields = reader_.crack(current->bytes);
+    if (!fields)
+        refuse(deleted, QStringLiteral("its row in the file cannot be read"));
+    std::optional<qint32> key;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const JetField& f = fields->at(size_t(c));
+        if (columns.at(c).type == kJetLong && columns.at(c).autoNumber() && !f.null && f.size >= 4)
+            key = qint32(JetPage::le32(reinterpret_cast<const uchar*>(current->bytes.constData()) + f.start));
+    }
+    changeIndexes(work, {}, key, location, std::nullopt, 0, deleted);
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const JetField& f = fields->at(size_t(c));
+        if (columns.at(c).isLongValue() && !f.null)
+            freeLongValue(work, QByteArrayView(current->bytes).sliced(f.start, f.size));
+    }
+    if (current->lies != location)
+        work.page(current->lies >> 8).row(int(current->lies & 0xFF)) = JetDataPage::Row{kDead, {}};
+    work.page(location >> 8).row(int(location & 0xFF)) = JetDataPage::Row{kDead, {}};
+    finish(work, -1);
+}
+
+}  // namespace maaref

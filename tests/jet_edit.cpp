@@ -1,0 +1,44 @@
+// A second program for the Jet write tests: makes one change to Table1 of a Jet file through the
+// store's Jet provider and says "done" on standard output when it returned.
+//   jet_edit FILE post|insert|delete
+#include "Exception.h"
+#include "JetDatabase.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+using namespace maaref;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    try {
+        const auto table = openJetDatabase(QString::fromLocal8Bit(argv[1]))->openTable(QStringLiteral("Table1"));
+        const QString what = QString::fromLatin1(argv[2]);
+        QVector<bool> changed(table->columns().size(), false);
+        if (what == QLatin1String("post")) {
+            const RecordValues original = table->fetch(3);
+            RecordValues values = original;
+            values[1] = QStringLiteral("عنوان تازه");
+            values[3] = QString(9000, QChar(0x0633));  // a chain of long-value pages
+            changed[1] = changed[3] = true;
+            table->update(3, original, values, changed);
+        } else if (what == QLatin1String("insert")) {
+            RecordValues values(table->columns().size());
+            values[1] = QStringLiteral("پرسش تازه");
+            values[3] = QString(3000, QChar(0x0645));
+            changed[1] = changed[3] = true;
+            table->insert(values, changed);
+        } else if (what == QLatin1String("delete")) {
+            table->remove(12, table->fetch(12));  // the one with the long answer
+        } else {
+            return 2;
+        }
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    std::puts("done");
+    return 0;
+}

@@ -1,0 +1,527 @@
+// Writing real Jet 4 files: every change is checked by reading the file back with this program,
+// with libmdb, and with the independent checker (its verify and dump).
+#include "Exception.h"
+#include "JetDatabase.h"
+#include "JetFixture.h"
+#include "JetHeader.h"
+#include "LibmdbRows.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace maaref;
+
+namespace {
+
+using Rows = QVector<QVector<QVariant>>;
+
+QByteArray sha256Of(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+std::unique_ptr<TableProvider> openTable1(const QString& path) {
+    return openJetDatabase(path)->openTable(QStringLiteral("Table1"));
+}
+
+// Values compare as the checker prints them: null apart from empty text.
+bool sameRow(const QVector<QVariant>& a, const QVector<QVariant>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i).isNull() != b.at(i).isNull() || a.at(i).toString() != b.at(i).toString())
+            return false;
+    return true;
+}
+
+QString describe(const QVector<QVariant>& row) {
+    QStringList parts;
+    for (const QVariant& v : row) parts.append(v.isNull() ? u"NULL"_qs : v.toString().left(40) + u"…("_qs + QString::number(v.toString().size()) + u')');
+    return parts.join(u" | "_qs);
+}
+
+// The rows in the order of a key column given as text (libmdb lists a moved row where it lies).
+Rows sortedByFirst(Rows rows) {
+    std::sort(rows.begin(), rows.end(), [](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const QString x = a.at(i).toString();
+            const QString y = b.at(i).toString();
+            if (i == 0 && x.size() != y.size() && !x.isEmpty() && x.at(0).isDigit())
+                return x.size() < y.size();
+            if (x != y)
+                return x < y;
+        }
+        return false;
+    });
+    return rows;
+}
+
+}  // namespace
+
+class TestJetWriter : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void edits_data();
+    void edits();
+    void insertsUntilNewPages();
+    void deletes_data();
+    void deletes();
+    void randomSequence();
+    void killedAtEveryWrite_data();
+    void killedAtEveryWrite();
+    void refusedLayouts_data();
+    void refusedLayouts();
+    void changedByAnotherProgram();
+    void keepsTheOriginalOnce();
+
+private:
+    QString copyOf(const QString& fixture, const QString& name = u"oloom.mdb"_qs);
+    Rows readAll(const QString& path);
+    // The file as this program, libmdb and the checker read it: all agree with `expected` (in
+    // the table's order), and the checker finds nothing wrong.
+    void checkFile(const QString& path, const Rows& expected);
+
+    QTemporaryDir dir_;
+    QString missingChecker_;
+    int copies_ = 0;
+};
+
+void TestJetWriter::initTestCase() {
+    QVERIFY(dir_.isValid());
+    if (!jetfixture::haveFixtures())
+        QSKIP(qPrintable(u"Jet fixtures not found in %1; these tests need them"_qs.arg(jetfixture::kFixtures)));
+    missingChecker_ = jetfixture::checkerMissing();
+}
+
+QString TestJetWriter::copyOf(const QString& fixture, const QString& name) {
+    // Each copy in a folder of its own, as the program keeps its journal and first copy beside it.
+    const QString folder = dir_.filePath(QString::number(++copies_));
+    QDir().mkpath(folder);
+    const QString target = folder + u'/' + name;
+    return jetfixture::copyFixture(fixture, target) ? target : QString();
+}
+
+Rows TestJetWriter::readAll(const QString& path) {
+    Rows rows;
+    const auto table = openTable1(path);
+    for (const RowKey key : table->selectKeys(nullptr)) rows.append(table->fetch(key));
+    return rows;
+}
+
+void TestJetWriter::checkFile(const QString& path, const Rows& expected) {
+    // This program, from a fresh open.
+    const Rows ours = readAll(path);
+    QCOMPARE(ours.size(), expected.size());
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        QVERIFY2(sameRow(ours.at(i), expected.at(i)),
+                 qPrintable(u"row %1: read %2, wanted %3"_qs.arg(i + 1).arg(describe(ours.at(i)), describe(expected.at(i)))));
+    // libmdb, in its own order.
+    const std::optional<Rows> libmdb = libmdbrows::read(path, u"Table1"_qs);
+    QVERIFY2(libmdb, "libmdb cannot read the file");
+    const Rows a = sortedByFirst(*libmdb);
+    const Rows b = sortedByFirst(expected);
+    QCOMPARE(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        QVERIFY2(sameRow(a.at(i), b.at(i)), qPrintable(u"libmdb row %1: %2"_qs.arg(i + 1).arg(describe(a.at(i)))));
+    // The independent checker: verify and dump at once.
+    if (!missingChecker_.isEmpty()) {
+        qWarning("%s: the file was not checked by the independent reader", qPrintable(missingChecker_));
+        return;
+    }
+    QProcess verify;
+    QProcess dump;
+    verify.start(u"java"_qs, {u"-jar"_qs, jetfixture::kJetcheck, u"verify"_qs, path});
+    dump.start(u"java"_qs, {u"-jar"_qs, jetfixture::kJetcheck, u"dump"_qs, path, u"Table1"_qs});
+    QVERIFY(verify.waitForFinished(120000) && dump.waitForFinished(120000));
+    const QByteArray verdict = verify.readAllStandardOutput() + verify.readAllStandardError();
+    QVERIFY2(verify.exitCode() == 0 && verdict.startsWith("ok"), verdict.constData());
+    QCOMPARE(dump.exitCode(), 0);
+    const jetfixture::Dump dumped = jetfixture::parseDump(dump.readAllStandardOutput());
+    QCOMPARE(dumped.rows.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(sameRow(dumped.rows.at(i), expected.at(i)),
+                 qPrintable(u"checker row %1: %2, wanted %3"_qs.arg(i + 1).arg(describe(dumped.rows.at(i)), describe(expected.at(i)))));
+}
+
+struct Edit {
+    int row;    // position in the table's order
+    int field;  // column
+    QVariant value;
+};
+Q_DECLARE_METATYPE(QList<Edit>)
+
+void TestJetWriter::edits_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QList<Edit>>("steps");
+    const QString latin = u"Quran means recitation; "_qs.repeated(20);
+    const QString persian = u"نیکی‌کردن و صبر، "_qs;
+    QTest::newRow("memo inline, one page, a chain and back")
+        << u"jet4-table1.mdb"_qs
+        << QList<Edit>{{2, 3, u"کوتاه"_qs}, {2, 3, persian.repeated(90)}, {2, 3, persian.repeated(1800)},
+                       {2, 3, persian.repeated(90)}, {2, 3, u"کوتاه"_qs}, {2, 4, persian.repeated(300)}};
+    QTest::newRow("null set and cleared")
+        << u"jet4-table1.mdb"_qs
+        << QList<Edit>{{3, 2, QVariant()}, {3, 4, QVariant()}, {10, 2, u"دوباره"_qs}, {3, 2, u"پرسش"_qs}};
+    QTest::newRow("empty text") << u"jet4-table1.mdb"_qs
+                                << QList<Edit>{{4, 1, QString(u""_qs)}, {4, 3, QString(u""_qs)}, {4, 4, QString(u""_qs)}};
+    QTest::newRow("Persian with ZWNJ and marks")
+        << u"jet4-noindex.mdb"_qs
+        << QList<Edit>{{0, 0, u"می‌خواهم بدانم"_qs}, {0, 2, u"بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ إِنَّ مَعَ الْعُسْرِ يُسْرًا"_qs}};
+    QTest::newRow("Latin, compressed")
+        << u"jet4-noindex.mdb"_qs
+        << QList<Edit>{{1, 0, u"Quran means recitation"_qs}, {1, 2, latin.left(900)}, {1, 3, latin}, {1, 1, u"Mixed فارسی and Latin"_qs}};
+    QTest::newRow("100,000-character answer")
+        << u"jet4-table1.mdb"_qs << QList<Edit>{{12, 3, QString(100000, QChar(0x0639))}, {0, 3, persian.repeated(6000).left(100000)}};
+    QTest::newRow("rows that must move")
+        << u"jet4-history.mdb"_qs
+        << QList<Edit>{{0, 1, QString(250, QChar(0x0628))}, {1, 1, QString(250, QChar(0x0628))}, {2, 1, QString(250, QChar(0x0629))},
+                       {1, 1, u"کوتاه"_qs}, {5, 3, QString(20000, QChar(0x0630))}, {7, 2, QVariant()}};
+    QTest::newRow("answer of a file with a second index")
+        << u"jet4-indexes.mdb"_qs << QList<Edit>{{0, 3, persian.repeated(100)}, {14, 4, u"منبع"_qs}};
+}
+
+void TestJetWriter::edits() {
+    QFETCH(QString, fixture);
+    QFETCH(QList<Edit>, steps);
+    const QString path = copyOf(fixture);
+    Rows model = readAll(path);
+    {
+        const auto table = openTable1(path);
+        const std::vector<RowKey> keys = table->selectKeys(nullptr);
+        for (const Edit& step : steps) {
+            const RowKey key = keys.at(size_t(step.row));
+            const RecordValues original = table->fetch(key);
+            RecordValues values = original;
+            values[step.field] = step.value;
+            QVector<bool> changed(values.size(), false);
+            changed[step.field] = true;
+            table->update(key, original, values, changed);
+            model[step.row][step.field] = step.value;
+            QVERIFY(sameRow(table->fetch(key), model.at(step.row)));
+        }
+    }
+    checkFile(path, model);
+}
+
+// Rows are added at the end of the table's order, new pages are taken for them, and the key
+// numbers go on from the file's own counter.
+void TestJetWriter::insertsUntilNewPages() {
+    const QString path = copyOf(u"jet4-table1.mdb"_qs);
+    const qint64 sizeBefore = QFileInfo(path).size();
+    Rows model = readAll(path);
+    {
+        const auto table = openTable1(path);
+        for (int n = 0; n < 40; ++n) {
+            RecordValues values(5);
+            values[1] = u"پرسش شماره %1 "_qs.arg(n).repeated(10).left(250);
+            values[2] = u"پرسش؟"_qs;
+            values[3] = QString(1500 + 200 * n, QChar(0x0627 + n % 20));
+            const QVector<bool> changed{false, true, true, true, false};
+            const RowKey key = table->insert(values, changed);
+            values[0] = QString::number(16 + n);
+            model.append(values);
+            QVERIFY(sameRow(table->fetch(key), values));
+        }
+        QCOMPARE(table->selectKeys(nullptr).size(), size_t(55));
+        QCOMPARE(table->lastKey(), std::optional<RowKey>(54));
+    }
+    // 40 rows of 500 bytes do not fit the table's one page; the answers need long-value pages.
+    QVERIFY(QFileInfo(path).size() >= sizeBefore + 40 * 4096);
+    checkFile(path, model);
+}
+
+void TestJetWriter::deletes_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QList<int>>("rows");  // positions at the start; -1 for every row
+    QTest::addColumn<int>("addedAfter");
+    QTest::newRow("the last row") << u"jet4-table1.mdb"_qs << QList<int>{14} << 0;
+    QTest::newRow("every row, then one added") << u"jet4-table1.mdb"_qs << QList<int>{-1} << 1;
+    QTest::newRow("every row, no index") << u"jet4-noindex.mdb"_qs << QList<int>{-1} << 2;
+    QTest::newRow("first, moved, last of a history") << u"jet4-history.mdb"_qs << QList<int>{0, 1, 1078, 500} << 1;
+}
+
+void TestJetWriter::deletes() {
+    QFETCH(QString, fixture);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, addedAfter);
+    const QString path = copyOf(fixture);
+    Rows model = readAll(path);
+    {
+        const auto table = openTable1(path);
+        const std::vector<RowKey> keys = table->selectKeys(nullptr);
+        QList<int> positions = rows;
+        if (rows == QList<int>{-1}) {
+            positions.clear();
+            for (int i = 0; i < int(keys.size()); ++i) positions.append(i);
+        }
+        QList<int> gone;
+        for (const int position : positions) {
+            table->remove(keys.at(size_t(position)), table->fetch(keys.at(size_t(position))));
+            gone.append(position);
+        }
+        std::sort(gone.begin(), gone.end(), std::greater<int>());
+        for (const int position : gone) model.removeAt(position);
+        QCOMPARE(table->selectKeys(nullptr).size(), size_t(model.size()));
+        const int columns = int(table->columns().size());
+        for (int n = 0; n < addedAfter; ++n) {
+            RecordValues values(columns);
+            QVector<bool> changed(columns, false);
+            const int title = columns == 5 ? 1 : 0;
+            values[title] = u"تازه %1"_qs.arg(n);
+            changed[title] = true;
+            const RowKey key = table->insert(values, changed);
+            model.append(table->fetch(key));
+        }
+    }
+    checkFile(path, model);
+}
+
+// A long run of changes, additions and deletions against a model of the table.
+void TestJetWriter::randomSequence() {
+    const QString path = copyOf(u"jet4-history.mdb"_qs);
+    Rows model = readAll(path);
+    QRandomGenerator random(20261213);
+    auto text = [&](int kind) -> QVariant {
+        switch (kind) {
+            case 0:
+                return QVariant();
+            case 1:
+                return QString();
+            case 2:
+                return u"متن کوتاه %1"_qs.arg(random.bounded(1000));
+            case 3:
+                return QString(300 + int(random.bounded(1500)), QChar(0x0627 + int(random.bounded(20))));
+            default:
+                return QString(5000 + int(random.bounded(15000)), QChar(0x0627 + int(random.bounded(20))));
+        }
+    };
+    for (int round = 0; round < 4; ++round) {
+        const auto table = openTable1(path);
+        std::vector<RowKey> keys = table->selectKeys(nullptr);
+        QCOMPARE(keys.size(), size_t(model.size()));
+        for (int step = 0; step < 60; ++step) {
+            const int what = int(random.bounded(10));
+            if (what < 6 && !keys.empty()) {
+                const int position = int(random.bounded(int(keys.size())));
+                const RecordValues original = table->fetch(keys[size_t(position)]);
+                RecordValues values = original;
+                QVector<bool> changed(5, false);
+                const int field = 1 + int(random.bounded(4));
+                values[field] = field == 1 ? QVariant(QString(int(random.bounded(255)), QChar(0x0628))) : text(int(random.bounded(5)));
+                changed[field] = true;
+                table->update(keys[size_t(position)], original, values, changed);
+                model[position] = values;
+            } else if (what < 8) {
+                RecordValues values(5);
+                values[1] = u"افزوده %1"_qs.arg(step);
+                values[3] = text(2 + int(random.bounded(3)));
+                const QVector<bool> changed{false, true, false, true, false};
+                const RowKey key = table->insert(values, changed);
+                keys.push_back(key);
+                model.append(table->fetch(key));
+                QCOMPARE(model.last().at(3).toString(), values.at(3).toString());
+            } else if (!keys.empty()) {
+                const int position = int(random.bounded(int(keys.size())));
+                table->remove(keys[size_t(position)], table->fetch(keys[size_t(position)]));
+                keys.erase(keys.begin() + position);
+                model.removeAt(position);
+            }
+        }
+    }
+    checkFile(path, model);
+}
+
+void TestJetWriter::killedAtEveryWrite_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("post") << u"post"_qs;
+    QTest::newRow("insert") << u"insert"_qs;
+    QTest::newRow("delete") << u"delete"_qs;
+}
+
+// The editing program is killed at each of its writes in turn (by a preloaded fault injector,
+// outside its code), leaving half of that write's bytes. Opened again, the file holds exactly the
+// old or exactly the new contents, byte for byte, and no journal is left.
+void TestJetWriter::killedAtEveryWrite() {
+    QFETCH(QString, operation);
+    const QString fixture = u"jet4-table1.mdb"_qs;
+    const QByteArray before = sha256Of(jetfixture::kFixtures + u'/' + fixture);
+    auto run = [&](const QString& path, int killAt) {
+        QProcess editor;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (killAt > 0) {
+            environment.insert(u"LD_PRELOAD"_qs, QStringLiteral(KILL_AT_WRITE));
+            environment.insert(u"KILL_AT_WRITE"_qs, QString::number(killAt));
+        }
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(JET_EDIT), {path, operation});
+        editor.waitForFinished(60000);
+        return editor.exitStatus() == QProcess::NormalExit && editor.exitCode() == 0 &&
+               editor.readAllStandardOutput().startsWith("done");
+    };
+    auto withBackup = [&](const QString& path) {
+        // The first copy of the file is made beforehand, so that the writes counted are the change's.
+        QVERIFY(QFile::copy(path, QFileInfo(path).dir().filePath(u"oloom-original.mdb"_qs)));
+    };
+    const QString finished = copyOf(fixture);
+    withBackup(finished);
+    QVERIFY(run(finished, 0));
+    const QByteArray after = sha256Of(finished);
+    QVERIFY(after != before);
+    const Rows expected = readAll(finished);
+
+    int killed = 0;
+    for (int k = 1; k < 200; ++k) {
+        const QString path = copyOf(fixture);
+        withBackup(path);
+        if (run(path, k))
+            break;  // fewer writes than k: every write was interrupted once
+        ++killed;
+        openTable1(path);  // opening undoes an interrupted change
+        QVERIFY2(!QFileInfo::exists(path + u"-journal"_qs), qPrintable(u"journal left after a kill at write %1"_qs.arg(k)));
+        const QByteArray now = sha256Of(path);
+        QVERIFY2(now == before || now == after, qPrintable(u"a mix after a kill at write %1"_qs.arg(k)));
+    }
+    QVERIFY(killed >= 2);  // at least the journal and a page of the file
+    checkFile(finished, expected);
+}
+
+void TestJetWriter::refusedLayouts_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("prepare");  // what is done to the copy first
+    QTest::addColumn<QString>("message");  // after "<path>: "
+    QTest::addColumn<bool>("updatable");
+    const QString index = u"the field kholase is part of the index kholase of the file, which this program does not "
+                          u"keep up to date; nothing was written to the file"_qs;
+    QTest::newRow("index on the title, title changed")
+        << u"jet4-indexes.mdb"_qs << u"post"_qs << QString() << u"the record cannot be saved: "_qs + index << true;
+    QTest::newRow("index on the title, row added")
+        << u"jet4-indexes.mdb"_qs << u"insert"_qs << QString() << u"the record cannot be added: "_qs + index << true;
+    QTest::newRow("index on the title, row deleted")
+        << u"jet4-indexes.mdb"_qs << u"delete"_qs << QString() << u"the record cannot be deleted: "_qs + index << true;
+    QTest::newRow("open in Access")
+        << u"jet4-table1.mdb"_qs << u"post"_qs << u"ldb"_qs
+        << u"the record cannot be saved: oloom.ldb is beside the file, so another program (Access) may have it "
+           u"open; nothing was written to the file"_qs
+        << true;
+    QTest::newRow("password") << u"jet4-table1.mdb"_qs << u"post"_qs << u"password"_qs
+                              << u"the database file cannot be written: it is protected by a password"_qs << false;
+    QTest::newRow("encrypted") << u"jet4-table1.mdb"_qs << u"insert"_qs << u"encrypted"_qs
+                               << u"the file is encrypted; this program can neither read nor write it"_qs << false;
+}
+
+// A change the writer does not handle gives its reason and leaves every byte of the file as it
+// was; no journal and no copy of the file are left behind.
+void TestJetWriter::refusedLayouts() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, operation);
+    QFETCH(QString, prepare);
+    QFETCH(QString, message);
+    QFETCH(bool, updatable);
+    const QString path = copyOf(fixture);
+    if (prepare == u"ldb"_qs) {
+        QFile lock(QFileInfo(path).dir().filePath(u"oloom.ldb"_qs));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+    } else if (!prepare.isEmpty()) {
+        // The password (or the key of encrypted pages) lives in the scrambled part of the first page.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray page = file.read(4096);
+        QByteArray clear = JetHeader::unscrambled(page);
+        if (prepare == u"password"_qs)
+            clear[0x42] = char(uchar(clear[0x42]) ^ 'p');
+        else
+            clear[0x3E] = 0x5A;
+        page = JetHeader::unscrambled(clear);
+        QVERIFY(file.seek(0) && file.write(page) == 4096);
+    }
+    const QByteArray bytes = sha256Of(path);
+    if (prepare == u"encrypted"_qs) {
+        QVERIFY_THROWS_EXCEPTION(EOleException, openTable1(path));
+        try {
+            openTable1(path);
+        } catch (const EOleException& e) {
+            QCOMPARE(e.message(), path + u": "_qs + message);
+        }
+        QCOMPARE(sha256Of(path), bytes);
+        return;
+    }
+    const auto table = openTable1(path);
+    QCOMPARE(table->updatable(), updatable);
+    const RecordValues original = table->fetch(2);
+    RecordValues values = original;
+    values[1] = u"عنوان دیگر"_qs;
+    const QVector<bool> changed{false, true, false, false, false};
+    try {
+        if (operation == u"post"_qs)
+            table->update(2, original, values, changed);
+        else if (operation == u"insert"_qs)
+            table->insert(values, changed);
+        else
+            table->remove(2, original);
+        QFAIL("the change was made");
+    } catch (const EOleException& e) {
+        QCOMPARE(e.message(), path + u": "_qs + message);
+    }
+    QCOMPARE(sha256Of(path), bytes);
+    QVERIFY(!QFileInfo::exists(path + u"-journal"_qs));
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).dir().filePath(u"oloom-original.mdb"_qs)));
+    QCOMPARE(table->fetch(2), original);
+}
+
+// The same messages as for an SQLite file when another program changed or deleted the record
+// since it was read; nothing is written.
+void TestJetWriter::changedByAnotherProgram() {
+    const QString path = copyOf(u"jet4-table1.mdb"_qs);
+    const auto mine = openTable1(path);
+    const auto theirs = openTable1(path);
+    const RecordValues read5 = mine->fetch(5);
+    const RecordValues read6 = mine->fetch(6);
+    RecordValues values = read5;
+    values[3] = u"پاسخ آنها"_qs;
+    const QVector<bool> answer{false, false, false, true, false};
+    theirs->update(5, theirs->fetch(5), values, answer);
+    theirs->remove(6, theirs->fetch(6));
+    const QByteArray bytes = sha256Of(path);
+    values[3] = u"پاسخ من"_qs;
+    try {
+        mine->update(5, read5, values, answer);
+        QFAIL("a stale record was saved");
+    } catch (const EOleException& e) {
+        QCOMPARE(e.message(), path + u": the record cannot be saved: it was changed by another program since it was read"_qs);
+    }
+    try {
+        mine->remove(6, read6);
+        QFAIL("a stale record was deleted");
+    } catch (const EOleException& e) {
+        QCOMPARE(e.message(), path + u": the record cannot be deleted: it was deleted by another program since it was read"_qs);
+    }
+    QCOMPARE(sha256Of(path), bytes);
+    QCOMPARE(mine->fetch(5).at(3).toString(), u"پاسخ آنها"_qs);
+}
+
+// The first change ever made keeps a copy of the file as it was beside it; later changes leave
+// that copy alone.
+void TestJetWriter::keepsTheOriginalOnce() {
+    const QString path = copyOf(u"jet4-noindex.mdb"_qs);
+    const QString original = QFileInfo(path).dir().filePath(u"oloom-original.mdb"_qs);
+    const QByteArray before = sha256Of(path);
+    for (int n = 0; n < 2; ++n) {
+        const auto table = openTable1(path);
+        const RecordValues read = table->fetch(n);
+        RecordValues values = read;
+        values[2] = u"پاسخ %1"_qs.arg(n);
+        table->update(n, read, values, {false, false, true, false});
+        QCOMPARE(sha256Of(original), before);
+    }
+    QVERIFY(sha256Of(path) != before);
+}
+
+QTEST_GUILESS_MAIN(TestJetWriter)
+#include "tst_jetwriter.moc"
