@@ -145,8 +145,7 @@ TForm1::~TForm1() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     ADOTable1->CancelSearch();
-    if (ADOTable1->active() &&
-        (ADOTable1->state() == DataSetState::Edit || ADOTable1->state() == DataSetState::Insert)) {
+    if (ADOTable1->active() && ADOTable1->editing()) {
         try {
             ADOTable1->CheckBrowseMode();
         } catch (const Exception& error) {

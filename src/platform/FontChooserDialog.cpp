@@ -281,17 +281,21 @@ FontChoice FontChooserDialog::choice() const {
     return choice;
 }
 
+FontStyles FontChoice::style() const {
+    FontStyles style;
+    style.setFlag(FontStyle::Bold, weight > QFont::Normal);
+    style.setFlag(FontStyle::Italic, italic);
+    style.setFlag(FontStyle::Underline, underline);
+    style.setFlag(FontStyle::StrikeOut, strikeOut);
+    return style;
+}
+
 void FontChooserDialog::updateSample() {
     const FontChoice current = choice();
     TFont font;
     font.setName(current.face);
     font.setHeight(current.height);
-    FontStyles style;
-    style.setFlag(FontStyle::Bold, current.weight > QFont::Normal);
-    style.setFlag(FontStyle::Italic, current.italic);
-    style.setFlag(FontStyle::Underline, current.underline);
-    style.setFlag(FontStyle::StrikeOut, current.strikeOut);
-    font.setStyle(style);
+    font.setStyle(current.style());
     sample_->setFont(font.toQFont());
     QPalette palette = sample_->palette();
     palette.setColor(QPalette::WindowText, current.color.toQColor());

@@ -25,6 +25,9 @@ struct FontChoice {
     TColor color;
     bool colorChanged = false;
     bool scriptChanged = false;
+
+    // The styles the boxes choose: bold when the weight is above normal.
+    FontStyles style() const;
 };
 
 // Opens on a font description. OK checks the face and the size first and says what is wrong

@@ -1,22 +1,16 @@
 #include "MessageBox.h"
 
+#include "ProcessHook.h"
+
 #include <QAbstractButton>
 
 namespace maaref {
-namespace {
 
-MessageBox::Hook& hook() {
-    static MessageBox::Hook instance;
-    return instance;
-}
-
-}  // namespace
-
-void MessageBox::setHook(Hook newHook) { hook() = std::move(newHook); }
+void MessageBox::setHook(Hook newHook) { ProcessHook<MessageBox>::set(std::move(newHook)); }
 
 QMessageBox::StandardButton MessageBox::show(const MessageBoxRequest& request, QWidget* parent) {
-    if (hook())
-        return hook()(request);
+    if (const Hook& hook = ProcessHook<MessageBox>::current())
+        return hook(request);
     QMessageBox box(request.icon, request.caption, request.text, request.buttons, parent);
     box.setLayoutDirection(request.direction);
     box.setTextFormat(Qt::PlainText);

@@ -1,20 +1,12 @@
 #include "ShellOpen.h"
 
+#include "ProcessHook.h"
+
 #include <QProcess>
 
 namespace maaref {
-namespace {
 
-ShellOpen::Hook& hook() {
-    static ShellOpen::Hook instance;
-    return instance;
-}
-
-}  // namespace
-
-void ShellOpen::setHook(Hook newHook) {
-    hook() = std::move(newHook);
-}
+void ShellOpen::setHook(Hook newHook) { ProcessHook<ShellOpen>::set(std::move(newHook)); }
 
 QUrl ShellOpen::webAddress(const QString& address) {
     // Without a working folder a bare name is never taken for a local file.
@@ -23,8 +15,8 @@ QUrl ShellOpen::webAddress(const QString& address) {
 
 void ShellOpen::open(const QString& address) {
     const QUrl url = webAddress(address);
-    if (hook()) {
-        hook()(url);
+    if (const Hook& hook = ProcessHook<ShellOpen>::current()) {
+        hook(url);
         return;
     }
     // The desktop's own opener picks the user's browser; it runs on its own, so the program neither

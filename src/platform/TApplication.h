@@ -16,13 +16,20 @@ namespace maaref {
 void reportCurrentError();
 
 // Runs a user command; what it raises goes to the error report and the event ends normally.
-template <typename Command>
-void guarded(Command command) {
+// `beforeReport` runs first when the command fails (to take the focus back, say).
+template <typename Command, typename BeforeReport>
+void guarded(Command command, BeforeReport beforeReport) {
     try {
         command();
     } catch (...) {
+        beforeReport();
         reportCurrentError();
     }
+}
+
+template <typename Command>
+void guarded(Command command) {
+    guarded(command, [] {});
 }
 
 

@@ -1,24 +1,15 @@
 #include "TFontDialog.h"
 
 #include "FontChooserDialog.h"
+#include "ProcessHook.h"
 
 #include <QWidget>
 
 namespace maaref {
-namespace {
-
-TFontDialog::Hook& hook() {
-    static TFontDialog::Hook instance;
-    return instance;
-}
-
-}  // namespace
 
 TFontDialog::TFontDialog(QObject* owner) : QObject(owner) {}
 
-void TFontDialog::setHook(Hook newHook) {
-    hook() = std::move(newHook);
-}
+void TFontDialog::setHook(Hook newHook) { ProcessHook<TFontDialog>::set(std::move(newHook)); }
 
 bool TFontDialog::Execute() {
     QWidget* owner = qobject_cast<QWidget*>(parent());
@@ -26,9 +17,9 @@ bool TFontDialog::Execute() {
     // No other window of the program takes input while the dialog is open.
     dialog.setWindowModality(Qt::ApplicationModal);
     bool confirmed = false;
-    if (hook()) {
+    if (const Hook& hook = ProcessHook<TFontDialog>::current()) {
         dialog.show();
-        hook()(dialog);
+        hook(dialog);
         confirmed = dialog.result() == QDialog::Accepted;
     } else {
         confirmed = dialog.exec() == QDialog::Accepted;
@@ -44,12 +35,7 @@ TFont TFontDialog::confirmedFont(const TFont& before, const FontChoice& choice) 
     font.setHeight(choice.height);
     if (choice.face.compare(before.name(), Qt::CaseInsensitive) != 0 || choice.scriptChanged)
         font.setCharset(choice.charset);
-    FontStyles style;
-    style.setFlag(FontStyle::Bold, choice.weight > QFont::Normal);
-    style.setFlag(FontStyle::Italic, choice.italic);
-    style.setFlag(FontStyle::Underline, choice.underline);
-    style.setFlag(FontStyle::StrikeOut, choice.strikeOut);
-    font.setStyle(style);
+    font.setStyle(choice.style());
     if (choice.colorChanged)
         font.setColor(choice.color);
     return font;

@@ -31,7 +31,7 @@ bool TDataLink::edit() {
         return false;
     if (source_->autoEdit() && table->state() == DataSetState::Browse)
         table->Edit();
-    return table->state() == DataSetState::Edit || table->state() == DataSetState::Insert;
+    return table->editing();
 }
 
 }  // namespace maaref

@@ -6,6 +6,7 @@
 #include "JetJournal.h"
 #include "JetTable.h"
 #include "JetTableDefinition.h"
+#include "QuestionFields.h"
 #include "QuietStderr.h"
 
 // glib first: mdbtools.h includes it inside its extern "C" block, which breaks glib's C++ parts.
@@ -22,12 +23,6 @@ namespace {
 
 constexpr qint64 kPageSize = 4096;  // Jet 4 and ACE
 constexpr int kVersionOffset = 0x14;
-
-const QStringList& requiredFields() {
-    static const QStringList fields = {QStringLiteral("kholase"), QStringLiteral("porsesh"),
-                                       QStringLiteral("pasokh"), QStringLiteral("pavaraghi")};
-    return fields;
-}
 
 QString damaged(const QString& file) {
     return QStringLiteral("%1: the file is damaged or cut short; it cannot be read as an Access database")
@@ -182,13 +177,10 @@ std::unique_ptr<TableProvider> JetConnection::openTable(const QString& tableName
 
     const QString name = QString::fromUtf8(entry->object_name);
     const JetTableDefinition definition = JetTableDefinition::read(*file_, quint32(entry->table_pg));
-    for (const QString& field : requiredFields()) {
-        const bool present =
-            std::any_of(definition.columns().begin(), definition.columns().end(),
-                        [&](const JetColumn& c) { return c.name.compare(field, Qt::CaseInsensitive) == 0; });
-        if (!present)
-            throw EOleException(QStringLiteral("%1: table %2 has no field named %3").arg(fileName_, name, field));
-    }
+    QStringList columns;
+    for (const JetColumn& column : definition.columns())
+        columns << column.name;
+    requireQuestionFields(columns, fileName_, name);
     return std::make_unique<JetTable>(file_, definition, name, writeRefusal_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FilterExpression.h"
+#include "QuestionFields.h"
 #include "SqliteKeySearch.h"
 
 #include <sqlite3.h>
@@ -11,12 +12,6 @@
 
 namespace maaref {
 namespace {
-
-const QStringList& requiredFields() {
-    static const QStringList fields = {QStringLiteral("kholase"), QStringLiteral("porsesh"),
-                                       QStringLiteral("pasokh"), QStringLiteral("pavaraghi")};
-    return fields;
-}
 
 // A declared size such as TEXT(255) or VARCHAR(80) gives the grid its default width.
 int displayWidthOf(const QString& declaredType) {
@@ -58,15 +53,12 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tabl
 
     SqliteStatement info(*db_, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
     info.bind(1, tableName_);
-    while (info.step(QStringLiteral("cannot read the columns of %1").arg(tableName_)))
+    QStringList columnNames;
+    while (info.step(QStringLiteral("cannot read the columns of %1").arg(tableName_))) {
         columns_.append({info.column(0).toString(), displayWidthOf(info.column(1).toString())});
-    for (const QString& field : requiredFields()) {
-        const bool present = std::any_of(columns_.begin(), columns_.end(), [&](const ColumnInfo& c) {
-            return c.name.compare(field, Qt::CaseInsensitive) == 0;
-        });
-        if (!present)
-            throw EOleException(QStringLiteral("%1: table %2 has no field named %3").arg(file, tableName_, field));
+        columnNames << columns_.last().name;
     }
+    requireQuestionFields(columnNames, file, tableName_);
 
     const int rc = sqlite3_create_function_v2(db_->handle(), "maaref_as_read", 1,
                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,

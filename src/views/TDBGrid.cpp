@@ -25,9 +25,7 @@ constexpr int kIndicatorWidth = 11;
 // The width a column takes when it has no field to measure.
 constexpr int kDefaultColumnWidth = 64;
 
-bool isEditing(const TADOTable* table) {
-    return table && (table->state() == DataSetState::Edit || table->state() == DataSetState::Insert);
-}
+bool isEditing(const TADOTable* table) { return table && table->editing(); }
 
 }  // namespace
 

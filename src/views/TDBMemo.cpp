@@ -128,8 +128,7 @@ void TDBMemo::findMatches() {
 
 void TDBMemo::updateReadOnly() {
     const TADOTable* table = TDataLink::active() ? dataSet() : nullptr;
-    const bool editing =
-        table && (table->state() == DataSetState::Edit || table->state() == DataSetState::Insert);
+    const bool editing = table && table->editing();
     const bool writable = loaded_ && editing && table->canModify();
     if (writable == !isReadOnly())
         return;
@@ -184,22 +183,14 @@ void TDBMemo::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Escape && loaded_) {
         // Drops what was typed since the last hand-over; the record stays being edited.
-        try {
-            reload();
-        } catch (...) {
-            reportCurrentError();
-        }
+        guarded([this] { reload(); });
         event->accept();
         return;
     }
     if (isReadOnly() && changesText(*event)) {
         event->accept();
         bool writable = false;
-        try {
-            writable = requestEdit();
-        } catch (...) {
-            reportCurrentError();
-        }
+        guarded([&] { writable = requestEdit(); });
         if (!writable)
             return;
     }
@@ -209,11 +200,7 @@ void TDBMemo::keyPressEvent(QKeyEvent* event) {
 void TDBMemo::inputMethodEvent(QInputMethodEvent* event) {
     if (isReadOnly() && !(event->commitString().isEmpty() && event->preeditString().isEmpty())) {
         bool writable = false;
-        try {
-            writable = requestEdit();
-        } catch (...) {
-            reportCurrentError();
-        }
+        guarded([&] { writable = requestEdit(); });
         if (!writable) {
             event->ignore();
             return;
@@ -241,12 +228,8 @@ void TDBMemo::focusOutEvent(QFocusEvent* event) {
     // Another window or a popup taking the focus is no leaving of the box.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    try {
-        handOver();
-    } catch (...) {
-        setFocus(Qt::OtherFocusReason);
-        reportCurrentError();
-    }
+    // A refused hand-over keeps the box focused, with the text, under the report.
+    guarded([this] { handOver(); }, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 void TDBMemo::changeEvent(QEvent* event) {
