@@ -249,6 +249,9 @@ FrameWatcher::Responsiveness FrameWatcher::clickAndWatch(const Program& program,
                                                          const std::vector<std::pair<int, int>>& clicks,
                                                          std::chrono::milliseconds quiet) {
     const auto deadline = Clock::now() + 600s;
+    // The pointer left over a flat button would light it up, and the reference would never show.
+    const auto pointerAway = [] { return std::system("xdotool mousemove 0 0") == 0; };
+    pointerAway();
     const pid_t pid = start(program);
     const Window window = waitForWindow(pid, deadline);
     if (!window) {
@@ -298,6 +301,7 @@ FrameWatcher::Responsiveness FrameWatcher::clickAndWatch(const Program& program,
     r.busyMs = std::chrono::duration<double, std::milli>(lastChange - clicked).count();
     r.captureMs = captures ? captureTotal / captures : 0;
     stop(pid);
+    pointerAway();
     return r;
 }
 
