@@ -86,6 +86,15 @@ std::vector<RowKey> JetTable::keysAfter(std::optional<RowKey> after, size_t limi
     return keys;
 }
 
+std::vector<RowKey> JetTable::keysBefore(std::optional<RowKey> before, size_t limit) {
+    std::vector<RowKey> keys;
+    size_t end = before ? size_t(std::clamp<RowKey>(*before, 0, RowKey(rows_.size()))) : rows_.size();
+    for (; end > 0 && keys.size() < limit; --end)
+        if (rows_[end - 1] != kGone)
+            keys.push_back(RowKey(end - 1));
+    return keys;
+}
+
 std::optional<RowKey> JetTable::lastKey() {
     for (size_t key = rows_.size(); key > 0; --key)
         if (rows_[key - 1] != kGone)

@@ -26,6 +26,7 @@ public:
     std::vector<RowKey> selectKeys(const FilterExpression* filter) override;
     bool listsKeysInParts() const override { return true; }
     std::vector<RowKey> keysAfter(std::optional<RowKey> after, size_t limit) override;
+    std::vector<RowKey> keysBefore(std::optional<RowKey> before, size_t limit) override;
     std::optional<RowKey> lastKey() override;
     RecordValues fetch(RowKey key) override;
     void update(RowKey key, const RecordValues& original, const RecordValues& values,
