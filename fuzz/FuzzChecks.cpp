@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <tuple>
 
 namespace maaref::fuzz {
 namespace {
@@ -234,10 +235,64 @@ QString checkSearchExpression(std::string_view input) {
     return {};
 }
 
+QString checkMatchSpans(std::string_view input) {
+    const size_t split = input.find('\xFF');
+    const std::string_view patternBytes = split == std::string_view::npos ? input : input.substr(0, split);
+    const std::string_view textBytes = split == std::string_view::npos ? input : input.substr(split + 1);
+    const QString texts[] = {QString::fromUtf8(textBytes.data(), qsizetype(textBytes.size())),
+                             utf16Units(textBytes)};
+    for (const QString& pattern :
+         {QString::fromUtf8(patternBytes.data(), qsizetype(patternBytes.size())), utf16Units(patternBytes)}) {
+        const TextMatcher matcher(pattern);
+        QStringView body = pattern;
+        if (body.startsWith(u'%'))
+            body = body.mid(1);
+        if (body.endsWith(u'%'))
+            body.chop(1);
+        const TextMatcher holdsNeedle(u'%' + body.toString() + u'%');
+        // The search box's filter for the pattern taken as typed text.
+        QString refusal;
+        const auto filter = parsed(searchExpression(QStringLiteral("pasokh like "), pattern), &refusal);
+        if (!filter)
+            return QStringLiteral("the search for %1 is refused: %2").arg(shown(pattern), refusal);
+        for (const QString& text : texts) {
+            for (const auto& [name, accepts, spans] :
+                 {std::tuple{"matcher", matcher.matches(text), matcher.spans(text)},
+                  std::tuple{"filter", filter->accepts(QVariant(text)), filter->matcher().spans(text)}}) {
+                if (accepts == spans.empty())
+                    return QStringLiteral("%1 %2 %3 %4 and finds %5 spans")
+                        .arg(QString::fromLatin1(name), shown(pattern), accepts ? QStringLiteral("accepts") : QStringLiteral("refuses"),
+                             shown(text))
+                        .arg(spans.size());
+                qsizetype end = 0;
+                for (const MatchSpan& span : spans) {
+                    const QString where = QStringLiteral("%1 %2 in %3: span %4+%5")
+                                              .arg(QString::fromLatin1(name), shown(pattern), shown(text))
+                                              .arg(span.start)
+                                              .arg(span.length);
+                    if (span.start < end || span.length < 0 || span.start + span.length > text.size())
+                        return where + QStringLiteral(" is out of order or outside the text");
+                    end = span.start + span.length;
+                    const auto splitsPair = [&text](qsizetype i) {
+                        return i > 0 && i < text.size() && text.at(i - 1).isHighSurrogate() &&
+                               text.at(i).isLowSurrogate();
+                    };
+                    if (splitsPair(span.start) || splitsPair(end))
+                        return where + QStringLiteral(" cuts a pair of surrogates");
+                    if (span.length > 0 && !holdsNeedle.matches(QStringView(text).mid(span.start, span.length)))
+                        return where + QStringLiteral(" does not hold the needle");
+                }
+            }
+        }
+    }
+    return {};
+}
+
 const std::vector<Target>& targets() {
     static const std::vector<Target> all = {{"filter_expression", &checkFilterExpression},
                                             {"text_matcher", &checkTextMatcher},
-                                            {"search_expression", &checkSearchExpression}};
+                                            {"search_expression", &checkSearchExpression},
+                                            {"match_spans", &checkMatchSpans}};
     return all;
 }
 

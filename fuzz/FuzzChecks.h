@@ -27,6 +27,12 @@ QString checkTextMatcher(std::string_view input);
 // and it finds a value holding the text.
 QString checkSearchExpression(std::string_view input);
 
+// Matched spans. The input is read as for checkTextMatcher. A text the matcher (and the search
+// filter built from the pattern as typed text) accepts has at least one span, a text it refuses
+// has none; spans are in order, apart, inside the text, never between the halves of a pair, and
+// each holds the needle.
+QString checkMatchSpans(std::string_view input);
+
 struct Target {
     const char* name;  // also the folder of its seed corpus, fuzz/corpus/<name>/
     Check check;

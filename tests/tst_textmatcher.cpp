@@ -24,7 +24,25 @@ private slots:
     void refusedExpressions_data();
     void refusedExpressions();
     void nullNeverMatches();
+    void spans_data();
+    void spans();
+    void anchoredSpans_data();
+    void anchoredSpans();
+    void spansAgreeWithMatching_data();
+    void spansAgreeWithMatching();
 };
+
+namespace {
+
+// Spans written as "start+length", separated by blanks.
+QString written(const std::vector<MatchSpan>& spans) {
+    QStringList parts;
+    for (const MatchSpan& span : spans)
+        parts << QStringLiteral("%1+%2").arg(span.start).arg(span.length);
+    return parts.join(u' ');
+}
+
+}  // namespace
 
 void TestTextMatcher::folding_data() {
     QTest::addColumn<QString>("text");
@@ -256,6 +274,96 @@ void TestTextMatcher::nullNeverMatches() {
     const FilterExpression filter = FilterExpression::parse(u"pasokh like '%%'"_qs, questionColumns());
     QVERIFY(!filter.accepts(QVariant()));
     QVERIFY(filter.accepts(QVariant(QString(u""_qs))));
+}
+
+// Where the typed text matches a stored text, as the search box's pattern "%typed%" finds it.
+void TestTextMatcher::spans_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("spans");
+    QTest::newRow("persian kaf finds arabic kaf") << u"\u0627\u0644\u0643\u062A\u0627\u0628"_qs
+                                                   << u"\u06A9\u062A\u0627\u0628"_qs << u"2+4"_qs;
+    QTest::newRow("persian yeh finds arabic yeh") << u"\u0639\u0644\u064A \u0639\u0644\u0649"_qs
+                                                   << u"\u0639\u0644\u06CC"_qs << u"0+3 4+3"_qs;
+    QTest::newRow("teh marbuta stored, heh typed") << u"\u0631\u062D\u0645\u0629"_qs
+                                                    << u"\u0631\u062D\u0645\u0647"_qs << u"0+4"_qs;
+    QTest::newRow("presentation forms") << u"\uFEF3\uFEE4\uFEEA"_qs << u"\u06CC\u0645\u0647"_qs << u"0+3"_qs;
+    QTest::newRow("part of a lam-alef ligature") << u"x\uFEFBy"_qs << u"\u0627"_qs << u"1+1"_qs;
+    QTest::newRow("two finds in one ligature are one span") << u"x\uFDF2"_qs << u"\u0644"_qs << u"1+1"_qs;
+    QTest::newRow("alef madda is not alef") << u"\u0622\u0628"_qs << u"\u0627\u0628"_qs << u""_qs;
+    QTest::newRow("marks inside and on the last letter")
+        << u"\u0643\u0650\u062A\u064E\u0627\u0628\u064C \u0648"_qs << u"\u06A9\u062A\u0627\u0628"_qs
+        << u"0+7"_qs;
+    QTest::newRow("a mark before the first letter is not part")
+        << u"\u0627\u064E\u0628"_qs << u"\u0628"_qs << u"2+1"_qs;
+    QTest::newRow("shadda and superscript alef inside")
+        << u"\u0671\u0644\u0644\u064E\u0651\u0670\u0647\u0650"_qs << u"\u0627\u0644\u0644\u0647"_qs
+        << u"0+8"_qs;
+    QTest::newRow("tatweel inside, not after") << u"\u06A9\u062A\u0640\u0640\u0627\u0628\u0640"_qs
+                                                << u"\u06A9\u062A\u0627\u0628"_qs << u"0+6"_qs;
+    QTest::newRow("zwnj inside") << u"\u0645\u06CC\u200C\u0634\u0648\u062F"_qs
+                                 << u"\u0645\u06CC\u0634\u0648\u062F"_qs << u"0+6"_qs;
+    QTest::newRow("digits of three systems")
+        << u"\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F2 \u0648 \u0661\u0664\u0660\u0662 \u0648 1402"_qs
+        << u"\u06F1\u06F4\u06F0\u06F2"_qs << u"4+4 11+4 18+4"_qs;
+    QTest::newRow("latin without regard to case") << u"The QURAN and the Quran"_qs << u"quran"_qs
+                                                   << u"4+5 18+5"_qs;
+    QTest::newRow("at the very start and end") << u"abcab"_qs << u"ab"_qs << u"0+2 3+2"_qs;
+    QTest::newRow("overlapping candidates, found one after another") << u"aaaa"_qs << u"aa"_qs << u"0+2 2+2"_qs;
+    QTest::newRow("overlap leaves a rest") << u"aaa"_qs << u"aa"_qs << u"0+2"_qs;
+    QTest::newRow("a failed candidate overlaps the match") << u"aaab"_qs << u"aab"_qs << u"1+3"_qs;
+    QTest::newRow("outside the BMP, other case") << u"a\U00010400b"_qs << u"\U00010428"_qs << u"1+2"_qs;
+    QTest::newRow("outside the BMP, side by side") << u"\U00010400\U00010400"_qs << u"\U00010400"_qs
+                                                    << u"0+2 2+2"_qs;
+    QTest::newRow("a blank matches a whole run") << u"a  \t b"_qs << u"a b"_qs << u"0+6"_qs;
+    QTest::newRow("a trailing blank takes the run") << u"ab \r\ncd"_qs << u"b "_qs << u"1+4"_qs;
+    QTest::newRow("a blank matches a line break") << u"ab\ncd"_qs << u"b c"_qs << u"1+3"_qs;
+    QTest::newRow("lone surrogate") << QString(u"a"_qs + QChar(0xD800) + u"b"_qs)
+                                    << QString(u"a"_qs + QChar(0xD800)) << u"0+2"_qs;
+    QTest::newRow("not contained") << u"abc"_qs << u"x"_qs << u""_qs;
+    QTest::newRow("nothing typed") << u"abc"_qs << u""_qs << u"0+0"_qs;
+    QTest::newRow("only a mark typed") << u"abc"_qs << u"\u064E"_qs << u"0+0"_qs;
+    QTest::newRow("wildcards are text") << u"50% of a_b"_qs << u"%"_qs << u"2+1"_qs;
+}
+
+void TestTextMatcher::spans() {
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, spans);
+    QCOMPARE(written(TextMatcher(u'%' + typed + u'%').spans(stored)), spans);
+}
+
+void TestTextMatcher::anchoredSpans_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("spans");
+    QTest::newRow("start") << u"ab%"_qs << u"abab"_qs << u"0+2"_qs;
+    QTest::newRow("start, not there") << u"ab%"_qs << u"cab"_qs << u""_qs;
+    QTest::newRow("end") << u"%ab"_qs << u"abab\u064E"_qs << u"2+3"_qs;
+    QTest::newRow("both") << u"ab"_qs << u"\uFEFFAB"_qs << u"1+2"_qs;
+    QTest::newRow("both, longer text") << u"ab"_qs << u"abc"_qs << u""_qs;
+    QTest::newRow("nothing, on marks only") << u""_qs << u"\u064E"_qs << u"0+0"_qs;
+    QTest::newRow("nothing, on a letter") << u""_qs << u"a"_qs << u""_qs;
+}
+
+void TestTextMatcher::anchoredSpans() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, stored);
+    QFETCH(QString, spans);
+    QCOMPARE(written(TextMatcher(pattern).spans(stored)), spans);
+}
+
+// A text the matcher accepts has a span, one it refuses has none, on every case of the matcher's table.
+void TestTextMatcher::spansAgreeWithMatching_data() { matching_data(); }
+
+void TestTextMatcher::spansAgreeWithMatching() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    const std::vector<MatchSpan> found = TextMatcher(pattern).spans(text);
+    QCOMPARE(!found.empty(), matches);
+    for (const MatchSpan& span : found)
+        QVERIFY(span.start >= 0 && span.length >= 0 && span.start + span.length <= text.size());
 }
 
 QTEST_GUILESS_MAIN(TestTextMatcher)

@@ -477,6 +477,100 @@ bool TextMatcher::matches(QStringView text) const {
                     [text](auto& sink) { foldUtf16(text, sink); });
 }
 
+namespace {
+
+qsizetype charLength(QStringView text, qsizetype i) {
+    return QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() &&
+                   QChar::isLowSurrogate(text[i + 1].unicode())
+               ? 2
+               : 1;
+}
+
+// A character that folds to nothing yet belongs with the one before it: a mark drawn on it, or
+// the rest of a run of blanks.
+bool belongsToPrevious(char32_t c) {
+    if (QChar::isSpace(c))
+        return true;
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+}  // namespace
+
+std::vector<MatchSpan> TextMatcher::spans(QStringView text) const {
+    // The folded text, and for each of its units where in `text` the character it came from starts.
+    std::vector<char16_t> units;
+    std::vector<qsizetype> from;
+    units.reserve(size_t(text.size()));
+    from.reserve(size_t(text.size()));
+    qsizetype current = 0;
+    auto sink = [&](char16_t u) {
+        units.push_back(u);
+        from.push_back(current);
+        return false;
+    };
+    {
+        Folder<decltype(sink)> folder(sink);
+        for (qsizetype i = 0; i < text.size(); i += charLength(text, i)) {
+            current = i;
+            if (charLength(text, i) == 2)
+                folder.put(QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode()));
+            else
+                folder.put(text[i].unicode());
+        }
+    }
+
+    std::vector<MatchSpan> out;
+    // Folded units first..last (inclusive) as a span of `text`.
+    const auto add = [&](size_t first, size_t last) {
+        const qsizetype start = from[first];
+        qsizetype end = from[last] + charLength(text, from[last]);
+        const qsizetype nextUnit = last + 1 < units.size() ? from[last + 1] : text.size();
+        while (end < nextUnit) {
+            const qsizetype n = charLength(text, end);
+            const char32_t c = n == 2 ? QChar::surrogateToUcs4(text[end].unicode(), text[end + 1].unicode())
+                                      : char32_t(text[end].unicode());
+            if (!belongsToPrevious(c))
+                break;
+            end += n;
+        }
+        if (!out.empty() && start < out.back().start + out.back().length)
+            out.back().length = std::max(out.back().start + out.back().length, end) - out.back().start;
+        else
+            out.push_back({start, end - start});
+    };
+
+    const size_t n = needle_.size();
+    if (n == 0) {
+        if (!(anchorStart_ && anchorEnd_) || units.empty())
+            out.push_back({0, 0});
+        return out;
+    }
+    if (units.size() < n)
+        return out;
+    if (anchorStart_ || anchorEnd_) {
+        if (anchorStart_ && anchorEnd_ ? units == needle_
+                                       : anchorStart_ ? std::equal(needle_.begin(), needle_.end(), units.begin())
+                                                      : std::equal(needle_.begin(), needle_.end(), units.end() - qsizetype(n)))
+            add(anchorEnd_ && !anchorStart_ ? units.size() - n : 0, anchorEnd_ ? units.size() - 1 : n - 1);
+        return out;
+    }
+    size_t k = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        while (k > 0 && needle_[k] != u)
+            k = size_t(failure_[k]);
+        if (needle_[k] == u)
+            ++k;
+        if (k == n) {
+            add(i + 1 - n, i);
+            k = 0;  // the next occurrence starts after this one
+        }
+    }
+    return out;
+}
+
 // The full scan: decodes, folds and runs the needle's automaton in one pass over the bytes SQLite
 // hands over.
 bool TextMatcher::containsUtf8(std::string_view utf8) const {

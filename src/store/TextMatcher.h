@@ -14,6 +14,13 @@ namespace maaref {
 // white-space runs to one space, letters to lower case, a lone surrogate to U+FFFD.
 QString foldForSearch(QStringView text);
 
+// A stretch of a text: its first UTF-16 unit and how many units it covers.
+struct MatchSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    friend bool operator==(const MatchSpan&, const MatchSpan&) = default;
+};
+
 // A LIKE pattern whose only wildcards are one "%" at its start and/or one at its end; every
 // other character is literal. Without a leading "%" the match is anchored at the start,
 // without a trailing one at the end. Matching folds both sides with foldForSearch.
@@ -22,6 +29,15 @@ public:
     explicit TextMatcher(QStringView likePattern);
 
     bool matches(QStringView text) const;
+    // Where the text matches, in its own units, from the same folding as matches(): each
+    // occurrence of the needle, left to right, the next looked for after the end of the last
+    // (so "aa" in "aaa" is found once). A span covers every stored character that took part,
+    // with the marks, tatweel and invisibles inside it, and the marks and blanks that fold into
+    // its last character (the vowel on its last letter, the rest of a run of blanks). Spans are
+    // sorted and never overlap (two occurrences inside one ligature give one span). A needle that
+    // folds to nothing gives one empty span at the start of every text it matches; a text the
+    // pattern does not match gives none.
+    std::vector<MatchSpan> spans(QStringView text) const;
     // The same match on UTF-8 bytes, as SQLite hands them over; invalid bytes count as U+FFFD.
     // A "contains" pattern looks for the bytes of one of its characters first (see keys_) and
     // folds only around what it finds.
