@@ -6,6 +6,7 @@
 #include "KeyboardLayout.h"
 #include "LayoutDirection.h"
 #include "MessageBox.h"
+#include "MatchStepper.h"
 #include "SearchExpression.h"
 #include "SearchInProgress.h"
 #include "ShellOpen.h"
@@ -105,6 +106,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     connect(SpeedButton7, &TSpeedButton::clicked, this, &TForm1::SpeedButton7Click);
     connect(SpeedButton8, &TSpeedButton::clicked, this, &TForm1::SpeedButton8Click);
     connect(SpeedButton5, &TSpeedButton::clicked, this, &TForm1::SpeedButton5Click);
+    // F3 and Shift+F3 step through the matches of the search in force.
+    new MatchStepper(*this, *ADOTable1, {DBMemo1, DBMemo2, DBMemo3});
 
     // References the description gives by name.
     DBText1->setDataSource(DataSource1);

@@ -270,6 +270,20 @@ std::unique_ptr<FilterExpression> TADOTable::parseFilter() const {
     return std::make_unique<FilterExpression>(FilterExpression::parse(filter_, fields_));
 }
 
+const FilterExpression* TADOTable::filterInForce() const {
+    if (!filtered_ || !active())
+        return nullptr;
+    if (inForceText_ != filter_) {
+        inForceText_ = filter_;
+        try {
+            inForce_ = parseFilter();
+        } catch (const Exception&) {
+            inForce_.reset();
+        }
+    }
+    return inForce_.get();
+}
+
 void TADOTable::applyKeys(std::vector<RowKey> keys) {
     keyLister_.stop();
     keys_.assign(std::move(keys));

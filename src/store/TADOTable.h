@@ -79,6 +79,10 @@ public:
     // whoever turns this on calls when searchEnded() comes. Turning the filter off meanwhile
     // stops the search and leaves the store as it was.
     void setFiltered(bool on);
+    // The filter the current set was chosen by (field and matcher) while Filtered is on and the
+    // table open; null otherwise, or when Filter cannot be read. Views use it to show where the
+    // records matched; the pointer holds until Filter changes.
+    const FilterExpression* filterInForce() const;
 
     // Searches in the background from this many records on; negative (the default): never.
     qint64 backgroundSearchFrom() const { return backgroundSearchFrom_; }
@@ -175,6 +179,8 @@ private:
     bool filtered_ = false;
     qint64 backgroundSearchFrom_ = -1;
     std::unique_ptr<BackgroundSearch> search_;
+    mutable std::unique_ptr<FilterExpression> inForce_;
+    mutable std::optional<QString> inForceText_;  // the Filter inForce_ was read from
 
     // Records read from the provider, oldest first out.
     RecordCache cache_;

@@ -1,5 +1,6 @@
 #include "TDBMemo.h"
 
+#include "FilterExpression.h"
 #include "TADOTable.h"
 #include "TextEditKeys.h"
 #include "TApplication.h"
@@ -51,6 +52,9 @@ TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (loaded_ && !reloading_ && !isReadOnly())
             changed_ = true;
+        // The matches were found in the text as loaded; an edit leaves them nowhere.
+        if (!reloading_)
+            matches_.clear();
     });
     updateReadOnly();
 }
@@ -94,9 +98,31 @@ void TDBMemo::reload() {
         reloading_ = true;
         setPlainText(text);
         reloading_ = false;
+        findMatches();
     }
     changed_ = false;
     updateReadOnly();
+}
+
+void TDBMemo::showRecord() {
+    matchesFound_ = false;
+    reload();
+    if (!matchesFound_)
+        findMatches();
+    matches_.goToFirst();
+}
+
+bool TDBMemo::searched() const {
+    const FilterExpression* filter = TDataLink::active() ? dataSet()->filterInForce() : nullptr;
+    return filter && loaded_ && filter->column() == field();
+}
+
+void TDBMemo::findMatches() {
+    matchesFound_ = true;
+    if (searched())
+        matches_.show(dataSet()->filterInForce()->matcher().spans(shownText()));
+    else
+        matches_.clear();
 }
 
 void TDBMemo::updateReadOnly() {

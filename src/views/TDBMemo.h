@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DataLink.h"
+#include "MatchHighlight.h"
 
 #include <QPlainTextEdit>
 
@@ -33,6 +34,17 @@ public:
     // True when the text was changed since it was last loaded or handed over.
     bool changed() const { return changed_; }
 
+    // While a search of this box's field is in force, its matches are drawn over the text (any
+    // edit of the text removes them) and, at every change of the current record, the first one
+    // is brought into view.
+    const MatchHighlight& matches() const { return matches_; }
+    // True when the search in force is a search of this box's field.
+    bool searched() const;
+    // Makes the next or the previous match current and brings it into view; false when there is
+    // none left in this direction. The last match is where stepping back from the next record lands.
+    bool stepMatch(bool forward) { return matches_.step(forward); }
+    bool goToLastMatch() { return matches_.goToLast(); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -41,15 +53,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void activeChanged() override { reload(); }
-    void dataSetChanged() override { reload(); }
-    void dataSetScrolled(qint64) override { reload(); }
+    void activeChanged() override { showRecord(); }
+    void dataSetChanged() override { showRecord(); }
+    void dataSetScrolled(qint64) override { showRecord(); }
     void recordChanged(int field) override;
     void editingChanged() override { updateReadOnly(); }
     void updateData() override { handOver(); }
 
     int field() const;
     void reload();
+    // A reload for another record: the matches are found again and the first is brought into view.
+    void showRecord();
+    void findMatches();
     void updateReadOnly();
     void applyDirection();
     bool requestEdit();
@@ -63,6 +78,8 @@ private:
     bool loaded_ = false;
     bool changed_ = false;
     bool reloading_ = false;
+    MatchHighlight matches_{*this};
+    bool matchesFound_ = false;  // since the record was last shown
 };
 
 }  // namespace maaref

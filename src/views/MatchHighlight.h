@@ -1,0 +1,43 @@
+// Shows where the search matched in a text box, drawn over its text, and steps from match to match.
+#pragma once
+
+#include "TextMatcher.h"
+
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace maaref {
+
+// Every match is drawn as an extra selection of the box (never part of its text); the current
+// one stands out. Moving to a match puts the caret at its start, without selecting anything, and
+// scrolls the box so that the match is in view.
+class MatchHighlight {
+public:
+    explicit MatchHighlight(QPlainTextEdit& box) : box_(box) {}
+
+    // Draws `spans` (positions in the box's text); none of them is current yet.
+    void show(std::vector<MatchSpan> spans);
+    void clear();
+
+    const std::vector<MatchSpan>& spans() const { return spans_; }
+    // The match last moved to; -1 when none.
+    int current() const { return current_; }
+
+    // Makes the first or the last match current and brings it into view; false when there is none.
+    bool goToFirst();
+    bool goToLast();
+    // Makes the next (or previous) match current: after (or before) the current one, or, when the
+    // caret was moved since, after (or before) the caret. False when there is none left.
+    bool step(bool forward);
+
+private:
+    void goTo(int index);
+    void draw();
+
+    QPlainTextEdit& box_;
+    std::vector<MatchSpan> spans_;
+    int current_ = -1;
+};
+
+}  // namespace maaref
