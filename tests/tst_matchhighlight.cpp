@@ -68,6 +68,7 @@ private slots:
     void stepping();
     void steppingSettlesAnEdit();
     void steppingFromTheCaret();
+    void steppingPastATextTooLongToShow();
     void noSearchNoSteps();
 };
 
@@ -296,6 +297,25 @@ void TestMatchHighlight::steppingFromTheCaret() {
     v.answer->setTextCursor(caret);
     v.key(Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(v.answer->matches().current(), 2);
+}
+
+void TestMatchHighlight::steppingPastATextTooLongToShow() {
+    // The second answer is one paragraph longer than the box takes in: it shows a message instead.
+    QString tooLong = u"ab "_qs.repeated(40'000);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), {answerRow(u"t1"_qs, u"ab"_qs), answerRow(u"t2"_qs, tooLong),
+                                           answerRow(u"t3"_qs, u"x ab"_qs)});
+    fixture::Views v;
+    MatchStepper stepper(v.window, v.table, {v.question, v.answer, v.sources});
+    QVERIFY(v.show(v.search));
+    search(v, u"pasokh like '%ab%'"_qs);
+    v.key(Qt::Key_F3);
+    QCOMPARE(v.fieldText("kholase"), u"t2"_qs);
+    QVERIFY(!v.answer->loaded());
+    QVERIFY(v.answer->extraSelections().isEmpty());
+    v.key(Qt::Key_F3);
+    QCOMPARE(v.fieldText("kholase"), u"t3"_qs);
+    QCOMPARE(highlighted(v.answer), QStringList{u"ab"_qs});
 }
 
 void TestMatchHighlight::noSearchNoSteps() {

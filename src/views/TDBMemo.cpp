@@ -114,12 +114,13 @@ void TDBMemo::showRecord() {
 
 bool TDBMemo::searched() const {
     const FilterExpression* filter = TDataLink::active() ? dataSet()->filterInForce() : nullptr;
-    return filter && loaded_ && filter->column() == field();
+    return filter && filter->column() == field();
 }
 
 void TDBMemo::findMatches() {
     matchesFound_ = true;
-    if (searched())
+    // A box showing a message instead of its text has nothing to highlight.
+    if (loaded_ && searched())
         matches_.show(dataSet()->filterInForce()->matcher().spans(shownText()));
     else
         matches_.clear();
