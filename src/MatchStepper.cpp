@@ -25,6 +25,9 @@ QString MatchStepper::wrappedText(bool forward) {
 }
 
 void MatchStepper::step(bool forward) {
+    // A search still running has no matches to step through yet.
+    if (table_.searching())
+        return;
     TDBMemo* box = nullptr;
     for (TDBMemo* candidate : boxes_)
         if (candidate->searched())
