@@ -5,11 +5,12 @@
 # End-to-end tests that drive the program under Xvfb (names with e2e or xvfb) are left out: they
 # are slow under the sanitizers and test the same code as the unit tests; so are the checks of the
 # desktop entry and the metadata (names ending in _valid), which run the desktop's tools, no program
-# of ours.
+# of ours; and the Jet writer's test, which preloads a fault injector into a second program (the
+# sanitizer's runtime must come first among the preloaded libraries, so it cannot run there).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-asan"
-skip='e2e|xvfb|_valid$'
+skip='e2e|xvfb|_valid$|^tst_jetwriter$'
 bash "$root/scripts/setup-debian.sh"
 # -O1 -g1: quicker to build than -O2 -g, and the reports still name every function and line.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
