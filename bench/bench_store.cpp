@@ -1,10 +1,14 @@
 // Measures the question store on one database file and prints the figures as a plain table:
 //     bench_store <file.db> [--runs N] [--maaref <program> --bare <program> [--pictures <folder>]
 //     [--verbose]]
+//     bench_store <file.mdb> --same-rows <file.db> [the same options]
 // open, moves, grid pages and searches of the store alone, each search beside SQLite's own
 // LIKE on the same file; with --maaref and --bare (and DISPLAY set to an X server) also the
 // whole process from its start to the first frame showing the first record, beside a bare Qt
-// program. Every figure is taken after one warm-up, so the page cache is warm for both sides.
+// program. An Access file is measured beside the same rows in an SQLite file (--same-rows): its
+// open, searches and process start side by side with the store's on that file, and SQLite's own
+// figures from that file. Every figure is taken after one warm-up, so the page cache is warm for
+// both sides.
 #include "BenchCorpus.h"
 #include "Exception.h"
 #include "FrameWatcher.h"
@@ -260,11 +264,20 @@ long long grepCount(const std::string& word, const fs::path& file) {
     return count;
 }
 
+// Whether the file starts as a Jet (Access) database does.
+bool isAccessFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    char head[19] = {};
+    in.read(head, sizeof head);
+    return in && std::string(head + 4, 15) == "Standard Jet DB";
+}
+
 // The slowest search of the store alone, to know how long the window may take for one.
 double slowestSearchMs = 0;
 
 struct Options {
     fs::path file;
+    fs::path sameRows;  // for an Access file: the same rows in an SQLite file
     int runs = 3;
     std::string maaref;
     std::string bare;
@@ -285,6 +298,8 @@ Options parse(int argc, char* argv[]) {
             o.maaref = fs::absolute(argv[++i]).string();
         } else if (arg == "--bare" && hasValue) {
             o.bare = fs::absolute(argv[++i]).string();
+        } else if (arg == "--same-rows" && hasValue) {
+            o.sameRows = fs::absolute(argv[++i]);
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--pictures" && hasValue) {
@@ -301,6 +316,10 @@ Options parse(int argc, char* argv[]) {
         throw std::invalid_argument(o.file.string() + " is not a file");
     if (o.maaref.empty() != o.bare.empty())
         throw std::invalid_argument("--maaref and --bare go together");
+    if (isAccessFile(o.file) && o.sameRows.empty())
+        throw std::invalid_argument(o.file.string() + " is an Access file: give the same rows in SQLite with --same-rows");
+    if (!o.sameRows.empty() && !fs::is_regular_file(o.sameRows))
+        throw std::invalid_argument(o.sameRows.string() + " is not a file");
     for (const std::string& program : {o.maaref, o.bare})
         if (!program.empty() && access(program.c_str(), X_OK) != 0)
             throw std::invalid_argument(program + " is not a program");
@@ -330,6 +349,14 @@ void benchStore(const Options& o) {
     open.add({"open to first record ready, first in process", ms(firstOpen)});
     open.add(
         {"open to first record ready, median of " + std::to_string(std::max(o.runs, 5)), ms(openMedian)});
+    if (!o.sameRows.empty()) {
+        const double sqliteOpen = timed(std::max(o.runs, 5), [&] {
+            Store again(o.sameRows);
+            sink = sink + again.readCurrent();
+        });
+        open.add({"  the same rows in SQLite, median", ms(sqliteOpen)});
+        open.add({"  Access/SQLite", ratio(openMedian, sqliteOpen)});
+    }
     // Last pressed right after opening, before the keys are listed: the record and the titles of
     // the list's screen above it, as the window shows them.
     std::vector<double> lastAfterOpen;
@@ -381,7 +408,9 @@ void benchStore(const Options& o) {
     moves.print("Moves");
 
     // Grid pages: the titles one screen shows, none of them cached.
-    Sqlite sqlite(o.file);
+    // SQLite's own figures come from the file itself, or for an Access file from the same rows.
+    const fs::path sqliteFile = o.sameRows.empty() ? o.file : o.sameRows;
+    Sqlite sqlite(sqliteFile);
     Table grid(
         {"grid page (" + std::to_string(kGridRows) + " titles)", "ours", "SQLite titles", "SQLite rows"});
     for (const auto& [name, position] :
@@ -419,14 +448,22 @@ void benchStore(const Options& o) {
     grid.print("Grid page (setRecNo there, then fieldTextAt for each row)");
 
     // Searches: ours (with folding) against SQLite's LIKE on the same file.
-    Table search({"search", "matches", "ours", "LIKE matches", "SQLite LIKE", "ours/LIKE", "read only", "grep -F",
-                  "ours/grep", "cancel"});
+    std::vector<std::string> searchHeader{"search",    "matches",   "ours",     "LIKE matches", "SQLite LIKE",
+                                          "ours/LIKE", "read only", "grep -F",  "ours/grep",    "cancel"};
+    // For an Access file, the store's search again on the same rows in SQLite.
+    std::unique_ptr<Store> sqliteStore;
+    if (!o.sameRows.empty()) {
+        sqliteStore = std::make_unique<Store>(o.sameRows);
+        searchHeader.insert(searchHeader.begin() + 3, {"ours on SQLite", "Access/SQLite"});
+    }
+    Table search(searchHeader);
     sqlite.addReadOnlyFunction();
+    double accessRatio = 0;
     double answerRatio = 0;
     double answerGrepRatio = 0;
     for (size_t f = 0; f < bench::kSearchFields.size(); ++f) {
         // The same texts as a plain file, for grep.
-        const fs::path text = o.file.string() + "." + bench::kSearchFields[f] + ".txt";
+        const fs::path text = sqliteFile.string() + "." + bench::kSearchFields[f] + ".txt";
         sqlite.exportField(bench::kSearchFields[f], text);
         // What handing every text of the field to a function costs, before any matching.
         const double readOnly = timed(o.runs, [&] {
@@ -438,22 +475,27 @@ void benchStore(const Options& o) {
             const QString expression =
                 QStringLiteral("%1 like '%%2%'")
                     .arg(QString::fromLatin1(bench::kSearchFields[f]), QString::fromUtf8(word));
-            t.setFilter(expression);
-            std::vector<double> ours, cancel;
-            for (int i = 0; i <= o.runs; ++i) {
-                auto s = Clock::now();
-                t.setFiltered(true);
-                sink = sink + store->readCurrent();
-                const double searched = millisecondsSince(s);
-                s = Clock::now();
-                t.setFiltered(false);
-                sink = sink + store->readCurrent();
-                const double cancelled = millisecondsSince(s);
-                if (i > 0) {  // the first run warms up
-                    ours.push_back(searched);
-                    cancel.push_back(cancelled);
+            std::vector<double> ours, cancel, oursOnSqlite, ignored;
+            const auto searchTimes = [&](Store& on, std::vector<double>& found, std::vector<double>& cancelled) {
+                on.table.setFilter(expression);
+                for (int i = 0; i <= o.runs; ++i) {
+                    auto s = Clock::now();
+                    on.table.setFiltered(true);
+                    sink = sink + on.readCurrent();
+                    const double searchMs = millisecondsSince(s);
+                    s = Clock::now();
+                    on.table.setFiltered(false);
+                    sink = sink + on.readCurrent();
+                    const double cancelMs = millisecondsSince(s);
+                    if (i > 0) {  // the first run warms up
+                        found.push_back(searchMs);
+                        cancelled.push_back(cancelMs);
+                    }
                 }
-            }
+            };
+            searchTimes(*store, ours, cancel);
+            if (sqliteStore)
+                searchTimes(*sqliteStore, oursOnSqlite, ignored);
             slowestSearchMs = std::max(slowestSearchMs, median(ours));
             t.setFiltered(true);
             const qint64 matches = t.recordCount();
@@ -463,13 +505,24 @@ void benchStore(const Options& o) {
             long long likeMatches = 0;
             const double like = timed(o.runs, [&] { likeMatches = sqlite.run(sql); });
             const double grep = timed(o.runs, [&] { sink = sink + qsizetype(grepCount(word, text)); });
-            search.add({std::string(bench::kSearchFields[f]) + " " + kind + " " + word,
-                        std::to_string(matches), ms(median(ours)), std::to_string(likeMatches), ms(like),
-                        ratio(median(ours), like), ms(readOnly), ms(grep), ratio(median(ours), grep),
-                        ms(median(cancel))});
+            std::vector<std::string> row{std::string(bench::kSearchFields[f]) + " " + kind + " " + word,
+                                         std::to_string(matches),
+                                         ms(median(ours)),
+                                         std::to_string(likeMatches),
+                                         ms(like),
+                                         ratio(median(ours), like),
+                                         ms(readOnly),
+                                         ms(grep),
+                                         ratio(median(ours), grep),
+                                         ms(median(cancel))};
+            if (sqliteStore)
+                row.insert(row.begin() + 3, {ms(median(oursOnSqlite)), ratio(median(ours), median(oursOnSqlite))});
+            search.add(row);
             if (f == 1 && std::string(kind) == "rare") {
                 answerRatio = median(ours) / like;
                 answerGrepRatio = median(ours) / grep;
+                if (sqliteStore)
+                    accessRatio = median(ours) / median(oursOnSqlite);
             }
         }
         fs::remove(text);
@@ -480,6 +533,9 @@ void benchStore(const Options& o) {
         "locale over the same texts exported to a file, one a line, process start included;\n"
         "cancel: setFiltered(false))");
     std::printf("  answer search, rare word, ours/LIKE: %.2f×, ours/grep -F: %.2f×\n", answerRatio, answerGrepRatio);
+    if (sqliteStore)
+        std::printf("  answer search, rare word, ours on the Access file / on the same rows in SQLite: %.2f×\n",
+                    accessRatio);
     (void)sink;
 }
 
@@ -492,29 +548,47 @@ void benchProcess(const Options& o) {
     fs::create_symlink(o.file, folder / "oloom.mdb");
     const bench::FrameWatcher::Program maaref{o.maaref, folder.string(), (folder / "maaref.log").string()};
     const bench::FrameWatcher::Program bare{o.bare, folder.string(), (folder / "bare_window.log").string()};
+    // For an Access file, the reader again on the same rows in SQLite, in a folder of its own.
+    const fs::path sqliteFolder = folder / "sqlite";
+    const bench::FrameWatcher::Program onSqlite{o.maaref, sqliteFolder.string(),
+                                                (sqliteFolder / "maaref.log").string()};
+    if (!o.sameRows.empty()) {
+        fs::create_directory(sqliteFolder);
+        fs::create_symlink(o.sameRows, sqliteFolder / "oloom.mdb");
+    }
 
     // What each window settles on: for the reader, the window with the first record shown.
     bench::FrameWatcher bareWatcher(865, 682);
     bench::FrameWatcher maarefWatcher(865, 682);
+    std::unique_ptr<bench::FrameWatcher> sqliteWatcher;
     bareWatcher.setVerbose(o.verbose);
     maarefWatcher.setVerbose(o.verbose);
     bareWatcher.captureReference(bare, std::chrono::milliseconds(1500));
     maarefWatcher.captureReference(maaref, std::chrono::milliseconds(1500));
+    if (!o.sameRows.empty()) {
+        sqliteWatcher = std::make_unique<bench::FrameWatcher>(865, 682);
+        sqliteWatcher->setVerbose(o.verbose);
+        sqliteWatcher->captureReference(onSqlite, std::chrono::milliseconds(1500));
+    }
     if (!o.pictures.empty()) {
         fs::create_directories(o.pictures);
         bareWatcher.saveReference((o.pictures / "bare_window.ppm").string());
         maarefWatcher.saveReference((o.pictures / "maaref.ppm").string());
+        if (sqliteWatcher)
+            sqliteWatcher->saveReference((o.pictures / "maaref-sqlite.ppm").string());
     }
 
-    // Taken in turns, so that a slower moment of the machine weighs on both alike.
+    // Taken in turns, so that a slower moment of the machine weighs on all alike.
     const int runs = std::max(o.runs, 5);
-    std::vector<bench::FrameWatcher::Run> bareRuns, maarefRuns;
+    std::vector<bench::FrameWatcher::Run> bareRuns, maarefRuns, sqliteRuns;
     for (int i = 0; i <= runs; ++i) {
         const auto b = bareWatcher.timedRun(bare);
         const auto m = maarefWatcher.timedRun(maaref);
-        if (i > 0) {  // the first pair warms up
+        const auto q = sqliteWatcher ? sqliteWatcher->timedRun(onSqlite) : bench::FrameWatcher::Run{};
+        if (i > 0) {  // the first turn warms up
             bareRuns.push_back(b);
             maarefRuns.push_back(m);
+            sqliteRuns.push_back(q);
         }
     }
     const auto medianOf = [](const std::vector<bench::FrameWatcher::Run>& r, auto member) {
@@ -525,7 +599,11 @@ void benchProcess(const Options& o) {
     using Run = bench::FrameWatcher::Run;
     Table process({"program (median of " + std::to_string(runs) + ")", "window mapped", "first frame",
                    "peak RSS", "capture"});
-    for (const auto& [name, r] : {std::pair{"bare_window", &bareRuns}, std::pair{"maaref", &maarefRuns}})
+    std::vector<std::pair<std::string, const std::vector<Run>*>> programs{{"bare_window", &bareRuns},
+                                                                          {"maaref", &maarefRuns}};
+    if (sqliteWatcher)
+        programs.push_back({"maaref, the same rows in SQLite", &sqliteRuns});
+    for (const auto& [name, r] : programs)
         process.add({name, ms(medianOf(*r, &Run::mappedMs)), ms(medianOf(*r, &Run::frameMs)),
                      mb(medianOf(*r, &Run::peakRssKb)), ms(medianOf(*r, &Run::captureMs))});
     process.print("Process start to the first frame showing the first record (Xvfb)");
@@ -533,31 +611,51 @@ void benchProcess(const Options& o) {
                 ratio(medianOf(maarefRuns, &Run::frameMs), medianOf(bareRuns, &Run::frameMs)).c_str());
     std::printf("  peak RSS, maaref - bare: %s\n",
                 mb(medianOf(maarefRuns, &Run::peakRssKb) - medianOf(bareRuns, &Run::peakRssKb)).c_str());
+    if (sqliteWatcher)
+        std::printf("  first frame, Access file / the same rows in SQLite: %s\n",
+                    ratio(medianOf(maarefRuns, &Run::frameMs), medianOf(sqliteRuns, &Run::frameMs)).c_str());
+
+    using Watch = bench::FrameWatcher::Responsiveness;
+    const auto medianWatched = [](const std::vector<Watch>& watched, auto member) {
+        std::vector<double> values;
+        for (const auto& r : watched) values.push_back(double(r.*member));
+        return median(values);
+    };
+    const auto watch = [&](const std::vector<std::pair<int, int>>& clicks, std::chrono::milliseconds quiet) {
+        std::vector<Watch> watched;
+        for (int i = 0; i <= std::min(runs, 3); ++i) {
+            const auto r = maarefWatcher.clickAndWatch(maaref, clicks, quiet);
+            if (i > 0)
+                watched.push_back(r);
+        }
+        return watched;
+    };
+
+    // Last pressed as soon as the first record shows: the click to the last change of the picture.
+    const std::vector<Watch> lastWatched = watch({{190, 625}}, std::chrono::milliseconds(1500));
+    std::vector<double> lastBusy;
+    for (const auto& r : lastWatched) lastBusy.push_back(r.busyMs);
+    Table lastTable({"Last right after the first frame (median of " + std::to_string(lastWatched.size()) + ")",
+                     "value"});
+    lastTable.add({"click to the last change of the picture", ms(median(lastBusy))});
+    lastTable.add({"  the longest of all runs", ms(maximum(lastBusy))});
+    lastTable.add({"longest gap between repaints", ms(medianWatched(lastWatched, &Watch::longestGapMs))});
+    lastTable.add({"capture (resolution)", ms(medianWatched(lastWatched, &Watch::captureMs))});
+    lastTable.print("Last in the window (a click on its button; xdotool, Xvfb)");
 
     // A search in the window: the answers for the search box's starting text (a scan of every
     // answer), by clicks on "جستجو در پاسخ" and "جستجو". The window shows that it searches;
     // how long it goes without a change of its picture tells how long its loop was blocked.
     const auto quiet = std::chrono::milliseconds(int(std::max(1500.0, 3 * slowestSearchMs)));
-    std::vector<bench::FrameWatcher::Responsiveness> watched;
-    for (int i = 0; i <= std::min(runs, 3); ++i) {
-        const auto r = maarefWatcher.clickAndWatch(maaref, {{800, 591}, {792, 655}}, quiet);
-        if (i > 0)
-            watched.push_back(r);
-    }
+    const std::vector<Watch> watched = watch({{800, 591}, {792, 655}}, quiet);
     Table responsiveness({"search in the window (median of " + std::to_string(watched.size()) + ")", "value"});
-    const auto medianWatched = [&](auto member) {
-        std::vector<double> values;
-        for (const auto& r : watched) values.push_back(double(r.*member));
-        return median(values);
-    };
-    using Watch = bench::FrameWatcher::Responsiveness;
-    responsiveness.add({"click to the last change of the picture", ms(medianWatched(&Watch::busyMs))});
-    responsiveness.add({"longest gap between repaints", ms(medianWatched(&Watch::longestGapMs))});
+    responsiveness.add({"click to the last change of the picture", ms(medianWatched(watched, &Watch::busyMs))});
+    responsiveness.add({"longest gap between repaints", ms(medianWatched(watched, &Watch::longestGapMs))});
     std::vector<double> gaps;
     for (const auto& r : watched) gaps.push_back(r.longestGapMs);
     responsiveness.add({"  the longest of all runs", ms(maximum(gaps))});
-    responsiveness.add({"changes of the picture", format("%.0f", medianWatched(&Watch::changes))});
-    responsiveness.add({"capture (resolution)", ms(medianWatched(&Watch::captureMs))});
+    responsiveness.add({"changes of the picture", format("%.0f", medianWatched(watched, &Watch::changes))});
+    responsiveness.add({"capture (resolution)", ms(medianWatched(watched, &Watch::captureMs))});
     responsiveness.print("Window responsiveness during search (answers, the starting text; Xvfb)");
     std::error_code ignored;
     fs::remove_all(folder, ignored);
@@ -573,8 +671,8 @@ int main(int argc, char* argv[]) {
         options = parse(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr,
-                     "bench_store: %s\nusage: bench_store <file.db> [--runs N] [--maaref <program> --bare "
-                     "<program> [--pictures <folder>] [--verbose]]\n",
+                     "bench_store: %s\nusage: bench_store <file.db | file.mdb --same-rows file.db> [--runs N] "
+                     "[--maaref <program> --bare <program> [--pictures <folder>] [--verbose]]\n",
                      e.what());
         return 2;
     }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs the store and start-up benchmarks and prints their tables:
 #
-#     bash bench/run.sh                  # the 10,000 and 100,000 record files
-#     bash bench/run.sh 1000000          # the 1,000,000 record file (about 5.3 GB on disk)
-#     bash bench/run.sh 10000 100000 1000000
+#     bash bench/run.sh                  # SQLite files of 10,000 and 100,000 records, Access files of 5,000 and 50,000
+#     bash bench/run.sh 1000000          # the 1,000,000 record SQLite file (about 5.3 GB on disk)
+#     bash bench/run.sh 10000 jet:50000  # an SQLite file of 10,000 records and an Access file of 50,000
 #
 # Builds the reader and the benchmark programs optimised in build-bench, generates each
 # database in a temporary folder (removed again at the end; nothing is written to the tree),
 # and runs bench_store on it. The process start is measured under its own Xvfb.
+# Access files are made by the independent checker (../shared/tools/jetcheck.jar make-bench, with
+# java) and measured beside the same rows copied into an SQLite file (its dump, by tsv_to_sqlite).
 # BENCH_RUNS sets how many timed runs each figure takes after its warm-up (default 3).
 # BENCH_DATA names a folder where the generated databases are kept and taken again on the next run
 # (a 1,000,000 record file takes minutes to make); without it they are removed at the end.
@@ -16,16 +18,25 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-bench"
 runs=${BENCH_RUNS:-3}
 
-records=("$@")
-if [ ${#records[@]} -eq 0 ]; then
+records=()
+jet_records=()
+if [ $# -eq 0 ]; then
   records=(10000 100000)
+  jet_records=(5000 50000)
 fi
-for n in "${records[@]}"; do
+for arg in "$@"; do
+  n=${arg#jet:}
   if ! [[ "$n" =~ ^[1-9][0-9]*$ ]] || [ "$n" -lt 40 ]; then
-    echo "run.sh: \"$n\" is not a record count (a whole number of at least 40)" >&2
+    echo "run.sh: \"$arg\" is not a record count (a whole number of at least 40, or jet: and one for an Access file)" >&2
     exit 2
   fi
+  if [ "$n" = "$arg" ]; then records+=("$n"); else jet_records+=("$n"); fi
 done
+jar="$root/../shared/tools/jetcheck.jar"
+if [ ${#jet_records[@]} -gt 0 ] && { [ ! -f "$jar" ] || ! command -v java >/dev/null; }; then
+  echo "run.sh: the Access files need java and $jar (missing); they are left out" >&2
+  jet_records=()
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/maaref-bench.XXXXXX")
 xvfb_pid=""
@@ -43,7 +54,7 @@ build_targets() {
   fi
 }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-build_targets make_bench_db bench_store bare_window
+build_targets make_bench_db tsv_to_sqlite bench_store bare_window
 # Without the reader the store figures still stand; only the process start is left out.
 have_maaref=1
 if ! build_targets maaref; then
@@ -96,4 +107,30 @@ for n in "${records[@]}"; do
   fi
   "$build/bench/bench_store" "$db" --runs "$runs" "${process_args[@]}"
   if [ -z "${BENCH_DATA:-}" ]; then rm -f "$db"; fi
+done
+
+for n in "${jet_records[@]}"; do
+  mdb="$work/bench-$n.mdb"
+  if [ -n "${BENCH_DATA:-}" ]; then
+    mkdir -p "$BENCH_DATA"
+    mdb="$BENCH_DATA/bench-$n.mdb"
+  fi
+  db="$mdb.db"
+  # About 5.7 kB per record in the Access file, as much again in SQLite, and the answers for grep.
+  need_kb=$(( n * 16 ))
+  free_kb=$(df -Pk "$(dirname "$mdb")" | awk 'NR == 2 {print $4}')
+  if [ "$free_kb" -lt "$need_kb" ]; then
+    echo "run.sh: an Access file of $n records needs about $(( need_kb / 1024 )) MB, but only $(( free_kb / 1024 )) MB are free; skipped" >&2
+    continue
+  fi
+  echo
+  echo "=== Access file, $n records ==="
+  if [ ! -s "$mdb" ]; then
+    java -jar "$jar" make-bench "$mdb" "$n" >/dev/null
+  fi
+  if [ ! -s "$db" ]; then
+    java -jar "$jar" dump "$mdb" Table1 | "$build/bench/tsv_to_sqlite" "$db"
+  fi
+  "$build/bench/bench_store" "$mdb" --same-rows "$db" --runs "$runs" "${process_args[@]}"
+  if [ -z "${BENCH_DATA:-}" ]; then rm -f "$mdb" "$db"; fi
 done
