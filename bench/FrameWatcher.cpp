@@ -17,6 +17,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 extern char** environ;
 
@@ -267,19 +268,37 @@ FrameWatcher::Responsiveness FrameWatcher::clickAndWatch(const Program& program,
         std::this_thread::sleep_for(5ms);
     }
     std::this_thread::sleep_for(300ms);
-    for (const auto& [x, y] : clicks) {
-        const std::string command = "xdotool mousemove --window " + std::to_string(window) + " " +
-                                    std::to_string(x) + " " + std::to_string(y) + " click 1";
-        if (std::system(command.c_str()) != 0) {
-            stop(pid);
-            throw std::runtime_error("xdotool could not click the window");
-        }
+    // Clicks go in through the XTest extension from this process, so no program start comes
+    // between the click and the clock.
+    const auto pointerTo = [&](int x, int y) {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+        XSync(display_, False);
+    };
+    const auto click = [&] {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+    };
+    for (size_t i = 0; i + 1 < clicks.size(); ++i) {
+        pointerTo(clicks[i].first, clicks[i].second);
+        click();
         std::this_thread::sleep_for(50ms);
     }
-    // The last click starts the work: from here on, every change of the picture is a repaint.
-    const auto clicked = Clock::now();
+    // The pointer goes over the last place first (a flat button lights up), then the click: the
+    // work starts with it, and from here on every change of the picture is a repaint.
+    if (!clicks.empty()) {
+        pointerTo(clicks.back().first, clicks.back().second);
+        std::this_thread::sleep_for(100ms);
+    }
     capture(window, last);
+    const auto clicked = Clock::now();
+    if (!clicks.empty())
+        click();
     Responsiveness r;
+    r.clickMs = millisecondsSince(clicked);
     auto lastChange = clicked;
     double captureTotal = 0;
     int captures = 0;

@@ -34,6 +34,7 @@ public:
         double longestGapMs = 0;  // the longest time between two changes of the picture meanwhile
         int changes = 0;          // pictures that differed from the one before
         double captureMs = 0;     // mean time of one capture, the resolution of the gaps
+        double clickMs = 0;       // how long sending the click took, within busyMs
     };
 
     // Connects to $DISPLAY; throws std::runtime_error when there is none.
@@ -48,7 +49,7 @@ public:
     // One timed start; throws when the window does not reach the reference within the timeout.
     Run timedRun(const Program& program);
     // Starts the program, waits for the reference picture, clicks at each of `clicks` (window
-    // coordinates, by xdotool) and watches the window until its picture has not changed for
+    // coordinates, through the XTest extension) and watches the window until its picture has not changed for
     // `quiet`: how long it kept changing and the longest gap between two changes. A window whose
     // loop is blocked shows no change at all until it is free again.
     Responsiveness clickAndWatch(const Program& program, const std::vector<std::pair<int, int>>& clicks,

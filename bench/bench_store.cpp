@@ -631,17 +631,30 @@ void benchProcess(const Options& o) {
         return watched;
     };
 
-    // Last pressed as soon as the first record shows: the click to the last change of the picture.
-    const std::vector<Watch> lastWatched = watch({{190, 625}}, std::chrono::milliseconds(1500));
-    std::vector<double> lastBusy;
-    for (const auto& r : lastWatched) lastBusy.push_back(r.busyMs);
-    Table lastTable({"Last right after the first frame (median of " + std::to_string(lastWatched.size()) + ")",
-                     "value"});
-    lastTable.add({"click to the last change of the picture", ms(median(lastBusy))});
-    lastTable.add({"  the longest of all runs", ms(maximum(lastBusy))});
-    lastTable.add({"longest gap between repaints", ms(medianWatched(lastWatched, &Watch::longestGapMs))});
-    lastTable.add({"capture (resolution)", ms(medianWatched(lastWatched, &Watch::captureMs))});
-    lastTable.print("Last in the window (a click on its button; xdotool, Xvfb)");
+    // Last pressed as soon as the first record shows, beside Next (the same click and repaint,
+    // one record on): the click to the last change of the picture.
+    Table moveTable({"move right after the first frame (median of " + std::to_string(std::min(runs, 3)) + ")",
+                     "Last", "Next"});
+    std::vector<std::vector<Watch>> moveWatched;
+    for (const auto& place : {std::pair{190, 625}, std::pair{496, 625}})
+        moveWatched.push_back(watch({place}, std::chrono::milliseconds(1500)));
+    const auto both = [&](auto member, auto of) {
+        return std::vector<std::string>{ms(of(moveWatched[0], member)), ms(of(moveWatched[1], member))};
+    };
+    const auto longest = [](const std::vector<Watch>& watched, auto member) {
+        double most = 0;
+        for (const auto& r : watched) most = std::max(most, double(r.*member));
+        return most;
+    };
+    const auto row = [&](const std::string& name, std::vector<std::string> cells) {
+        cells.insert(cells.begin(), name);
+        moveTable.add(cells);
+    };
+    row("click to the last change of the picture", both(&Watch::busyMs, medianWatched));
+    row("  the longest of all runs", both(&Watch::busyMs, longest));
+    row("  of which sending the click", both(&Watch::clickMs, medianWatched));
+    row("capture (resolution)", both(&Watch::captureMs, medianWatched));
+    moveTable.print("Moves in the window (a click on the button through XTest; Xvfb)");
 
     // A search in the window: the answers for the search box's starting text (a scan of every
     // answer), by clicks on "جستجو در پاسخ" and "جستجو". The window shows that it searches;

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3
   mdbtools-dev libglib2.0-dev
-  libx11-dev libxkbfile-dev
+  libx11-dev libxkbfile-dev libxtst-dev
   xvfb xdotool x11-utils x11-xkb-utils openbox imagemagick xclip
   fonts-noto-core fonts-noto-ui-core fonts-liberation2 fonts-farsiweb fonts-dejavu-core
   xdg-utils
