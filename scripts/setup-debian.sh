@@ -13,6 +13,8 @@ packages=(
   xdg-utils
   clang-14 libclang-rt-14-dev
   locales desktop-file-utils appstream lintian dpkg-dev fakeroot file
+  clang-format
+  default-jre-headless
 )
 
 # The end-to-end tests start the reader under real Persian and English locales.

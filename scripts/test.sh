@@ -8,5 +8,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup-debian.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DMAAREF_WERROR=ON >/dev/null
 cmake --build "$root/build" -j"$(nproc)"
-ctest --test-dir "$root/build" --output-on-failure --timeout 300 "$@"
+# The tests run side by side, one per CPU (each end-to-end test starts an X server of its own).
+ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j"$(nproc)" "$@"
 bash "$root/scripts/test-sanitize.sh"
