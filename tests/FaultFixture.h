@@ -1,36 +1,17 @@
 // The store as the window wires it, and the edits the fault writer process posts, for the fault tests.
 #pragma once
 
-#include "TADOConnection.h"
-#include "TADOTable.h"
+#include "StoreWiring.h"
 
 #include <QString>
 
 namespace faultfixture {
 
-inline const QString kConnectionString =
-    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=oloom.mdb;Persist Security Info=False");
+// The store wired as the window wires it, opened on oloom.mdb of the current folder by the loaded
+// pass; throws when the file cannot be opened.
+struct Store : fixture::StoreWiring {
+    Store() { open(); }
 
-// Connection and table opened on oloom.mdb of the current folder by the loaded pass; throws
-// when the file cannot be opened.
-struct Store {
-    maaref::TADOConnection connection;
-    maaref::TADOTable table;
-
-    Store() {
-        connection.setObjectName(QStringLiteral("ADOConnection1"));
-        table.setObjectName(QStringLiteral("ADOTable1"));
-        connection.setConnectionString(kConnectionString);
-        connection.setConnected(true);
-        table.setTableName(QStringLiteral("Table1"));
-        table.setActive(true);
-        table.setConnection(&connection);
-        connection.loaded();
-        table.loaded();
-    }
-
-    int field(const char* name) const { return table.fieldIndex(QString::fromLatin1(name)); }
-    QString text(const char* name) { return table.fieldText(field(name)); }
     void edit(const char* name, const QString& value) {
         table.Edit();
         table.setFieldText(field(name), value);

@@ -3,15 +3,12 @@
 // presses, typing.
 #pragma once
 
-#include "Exception.h"
-#include "MessageBox.h"
+#include "BoxAnswers.h"
 #include "SqliteFixture.h"
-#include "TADOConnection.h"
-#include "TADOTable.h"
+#include "StoreWiring.h"
 #include "TDBGrid.h"
 #include "TDBMemo.h"
 #include "TDBText.h"
-#include "TDataSource.h"
 #include "TSpeedButton.h"
 #include "TitleListModel.h"
 
@@ -23,33 +20,12 @@
 
 namespace fixture {
 
-// Answers every message box with `answer` and remembers what each one asked.
-struct BoxAnswers {
-    QList<maaref::MessageBoxRequest> boxes;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-
-    BoxAnswers() {
-        maaref::MessageBox::setHook([this](const maaref::MessageBoxRequest& request) {
-            boxes.append(request);
-            return answer;
-        });
-    }
-    ~BoxAnswers() { maaref::MessageBox::setHook(nullptr); }
-    BoxAnswers(const BoxAnswers&) = delete;
-    BoxAnswers& operator=(const BoxAnswers&) = delete;
-
-    QStringList texts() const {
-        QStringList out;
-        for (const auto& box : boxes) out << box.text;
-        return out;
-    }
+// The window comes first, so that the views outlive the store they show.
+struct ViewWindow {
+    QWidget window;
 };
 
-struct Views {
-    QWidget window;
-    maaref::TADOConnection connection;
-    maaref::TADOTable table;
-    maaref::TDataSource source;
+struct Views : ViewWindow, StoreWiring {
     // The search box: somewhere for the focus outside the views.
     QLineEdit* search;
     maaref::TDBText* title;
@@ -59,7 +35,6 @@ struct Views {
     maaref::TDBMemo* sources;
     // The next-question button: a move that leaves the focus where it is.
     maaref::TSpeedButton* next;
-    QStringList openErrors;
 
     explicit Views(Qt::LayoutDirection direction = Qt::RightToLeft) {
         using namespace maaref;
@@ -84,27 +59,12 @@ struct Views {
         QWidget::setTabOrder(question, answer);
         QWidget::setTabOrder(answer, sources);
 
-        connection.setObjectName(QStringLiteral("ADOConnection1"));
-        table.setObjectName(QStringLiteral("ADOTable1"));
-        connection.setConnectionString(kConnectionString);
-        connection.setConnected(true);
-        table.setTableName(QStringLiteral("Table1"));
-        table.setActive(true);
         title->setDataSource(&source);
         grid->setDataSource(&source);
         question->setDataSource(&source);
         answer->setDataSource(&source);
         sources->setDataSource(&source);
-        table.setConnection(&connection);
-        source.setDataSet(&table);
-        for (const auto& step : {std::function<void()>([this] { connection.loaded(); }),
-                                 std::function<void()>([this] { table.loaded(); })}) {
-            try {
-                step();
-            } catch (const maaref::Exception& e) {
-                openErrors << e.message();
-            }
-        }
+        openNotingErrors();
         QObject::connect(next, &TSpeedButton::clicked, &window, [this] { table.Next(); });
     }
 

@@ -6,11 +6,13 @@
 // <ms>" as soon as the post returned; "locked" once the lock is held, "released" after.
 #include "Exception.h"
 #include "FaultFixture.h"
+#include "OtherProgram.h"
 
-#include <sqlite3.h>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -46,21 +48,26 @@ int posts(qint64 first, qint64 count, int letters, bool pause) {
 }
 
 int lock(const std::string& kind) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2("oloom.mdb", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    using fixture::OtherProgram;
+    std::optional<OtherProgram> db;
+    try {
+        db.emplace(QStringLiteral("oloom.mdb"), OtherProgram::Open::ExistingOnly);
+        db->exec(kind == "exclusive" ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
+        db->exec(QStringLiteral("UPDATE Table1 SET pasokh = 'theirs' WHERE kholase = 't5'"));
+    } catch (const std::runtime_error&) {
         return 2;
-    const std::string begin = kind == "exclusive" ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE";
-    if (sqlite3_exec(db, begin.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "UPDATE Table1 SET pasokh = 'theirs' WHERE kholase = 't5'", nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
-        return 2;
+    }
     say(QStringLiteral("locked"));
     std::string line;
     std::getline(std::cin, line);
-    const int rc = sqlite3_exec(db, line == "commit" ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    bool ended = true;
+    try {
+        db->exec(line == "commit" ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    } catch (const std::runtime_error&) {
+        ended = false;
+    }
     say(QStringLiteral("released"));
-    sqlite3_close(db);
-    return rc == SQLITE_OK ? 0 : 2;
+    return ended ? 0 : 2;
 }
 
 }  // namespace

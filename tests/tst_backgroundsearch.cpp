@@ -3,8 +3,10 @@
 // leaves Filtered off. Another program's lock on the file holds the search for as long as a test
 // needs it running.
 #include "DataLink.h"
+#include "ErrorCapture.h"
 #include "Exception.h"
 #include "SqliteFixture.h"
+#include "StoreWiring.h"
 #include "TADOConnection.h"
 #include "TADOTable.h"
 #include "TDataSource.h"
@@ -14,6 +16,7 @@
 #include <optional>
 
 using namespace maaref;
+using fixture::errorOf;
 using fixture::OtherProgram;
 
 namespace {
@@ -38,29 +41,21 @@ public:
     void editingChanged() override { notices << u"state"_qs; }
 };
 
-struct Store {
+// The folder comes first, so that it outlives the store open on its file.
+struct InFolder {
     fixture::Folder folder;
-    TADOConnection connection;
-    TADOTable table;
-    TDataSource source;
+};
+
+struct Store : InFolder, fixture::StoreWiring {
     NoticeLink link;
 
     Store() {
         fixture::writeDatabase(folder.path(), content());
-        table.setObjectName(u"ADOTable1"_qs);
-        connection.setConnectionString(fixture::kConnectionString);
-        connection.setConnected(true);
-        table.setTableName(u"Table1"_qs);
-        table.setActive(true);
-        table.setConnection(&connection);
-        source.setDataSet(&table);
         link.setDataSource(&source);
-        connection.loaded();
-        table.loaded();
+        open();
         table.setBackgroundSearchFrom(0);
         link.notices.clear();
     }
-    QString title() { return table.fieldText(table.fieldIndex(u"kholase"_qs)); }
 };
 
 // Another program writing the file: while it holds the lock, no one can read the file.
@@ -77,15 +72,6 @@ private:
     OtherProgram other_;
     bool held_ = true;
 };
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return {};
-}
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The reader commands on the main window, on real database files: moves, search and cancel, the
 // hot-spots and the web link.
+#include "BoxAnswers.h"
 #include "FilterExpression.h"
-#include "MessageBox.h"
 #include "SearchExpression.h"
 #include "SearchInProgress.h"
 #include "ShellOpen.h"
@@ -18,18 +18,6 @@ using namespace maaref;
 using fixture::OtherProgram;
 
 namespace {
-
-// Answers every message box with OK and remembers what it said.
-struct BoxRecorder {
-    QStringList texts;
-    BoxRecorder() {
-        MessageBox::setHook([this](const MessageBoxRequest& r) {
-            texts.append(r.text);
-            return QMessageBox::Ok;
-        });
-    }
-    ~BoxRecorder() { MessageBox::setHook(nullptr); }
-};
 
 // Takes the requests to open an address in place of the desktop.
 struct RequestRecorder {
@@ -56,7 +44,7 @@ public:
     OtherProgram otherProgram() const { return OtherProgram(folder.path()); }
 
     fixture::Folder folder;
-    BoxRecorder boxes;
+    fixture::BoxAnswers boxes;
     bool exposed = false;
 
 private:
@@ -174,7 +162,7 @@ void TestCommands::expression() {
 
     QCOMPARE(form->ADOTable1->filter(), expected);
     QVERIFY(form->ADOTable1->filtered());
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 
     // What the provider reads back is the field and the text between two percent signs, unchanged.
     const QString searched = form->Edit1->text();
@@ -196,7 +184,7 @@ void TestCommands::searchWithoutFieldDoesNothing() {
     QCOMPARE(form->ADOTable1->filter(), QString());
     QVERIFY(!form->ADOTable1->filtered());
     QCOMPARE(form->DBMemo1->toPlainText(), u"t2 question"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 // ---- navigation
@@ -233,7 +221,7 @@ void TestCommands::moves() {
     press(*form, presses);
     QCOMPARE(form->DBMemo1->toPlainText(), question);
     QCOMPARE(form->ADOTable1->fieldText(form->ADOTable1->fieldIndex(u"porsesh"_qs)), question);
-    QCOMPARE(form.boxes.texts, QStringList());
+    QCOMPARE(form.boxes.texts(), QStringList());
 }
 
 void TestCommands::closedStoreMovesReport_data() {
@@ -247,23 +235,23 @@ void TestCommands::closedStoreMovesReport_data() {
 void TestCommands::closedStoreMovesReport() {
     QFETCH(QString, presses);
     Window form(std::nullopt);
-    form.boxes.texts.clear();
+    form.boxes.clear();
     press(*form, presses + presses);
     const QString closed = u"ADOTable1: Cannot perform this operation on a closed dataset."_qs;
-    QCOMPARE(form.boxes.texts, QStringList({closed, closed}));
+    QCOMPARE(form.boxes.texts(), QStringList({closed, closed}));
     QVERIFY(form->isVisible());
 }
 
 void TestCommands::closedStoreSearchAndCancelReportNothing() {
     Window form(std::nullopt);
-    form.boxes.texts.clear();
+    form.boxes.clear();
     search(*form, form->RadioButton2, u"x"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
     QCOMPARE(form->ADOTable1->filter(), u"pasokh like '%x%'"_qs);
     QVERIFY(form->ADOTable1->filtered());
     QCOMPARE(form->DBMemo2->toPlainText(), QString());
     click(form->SpeedButton5);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
     QVERIFY(!form->ADOTable1->filtered());
     QVERIFY(!form->ADOTable1->active());
 }
@@ -289,7 +277,7 @@ void TestCommands::navigationSavesPendingAnswer() {
     QCOMPARE(form->DBMemo1->toPlainText(), question);
     QCOMPARE(form.otherProgram().column(u"pasokh"_qs).at(1).toString(),
              u"\u067E\u0627\u0633\u062E \u062A\u0627\u0632\u0647"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 // ---- search and cancel
@@ -318,7 +306,7 @@ void TestCommands::searchThenCancelReturnsToFirstRecord() {
     press(*form, u"N"_qs);
     click(form->SpeedButton8);
     QCOMPARE(form->DBMemo1->toPlainText(), u"t1 question"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 // ---- a search that runs beside the window
@@ -389,7 +377,7 @@ void TestCommands::longSearchKeepsWindowAliveAndRefusesCommands() {
     // Commands work again.
     press(*form, u"N"_qs);
     QCOMPARE(form->DBMemo1->toPlainText(), u"t10 question"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 void TestCommands::longSearchStops_data() {
@@ -421,7 +409,7 @@ void TestCommands::longSearchStops() {
     QCOMPARE(form->ADOTable1->recordCount(), 12);
     QCOMPARE(form->ADOTable1->recNo(), 2);
     QCOMPARE(form->DBMemo1->toPlainText(), u"t3 question"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 void TestCommands::cancelWithoutSearchKeepsRecordAndEdit() {
@@ -434,7 +422,7 @@ void TestCommands::cancelWithoutSearchKeepsRecordAndEdit() {
     QCOMPARE(form->ADOTable1->recNo(), 2);
     QCOMPARE(form->ADOTable1->fieldText(pasokh(*form)), u"pending"_qs);
     QCOMPARE(form.otherProgram().column(u"pasokh"_qs).at(2).toString(), u"t3 answer"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 void TestCommands::searchWithoutMatchesEmptiesViews() {
@@ -447,7 +435,7 @@ void TestCommands::searchWithoutMatchesEmptiesViews() {
     click(form->SpeedButton5);
     QCOMPARE(form->ADOTable1->recordCount(), 3);
     QCOMPARE(form->DBMemo1->toPlainText(), u"t1 question"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 void TestCommands::persianTypedSearchFindsArabicLetters() {
@@ -470,7 +458,7 @@ void TestCommands::persianTypedSearchFindsArabicLetters() {
     QCOMPARE(form->ADOTable1->recordCount(), 1);
     QCOMPARE(form->DBMemo1->toPlainText(), rows[1].porsesh.toString());
     QCOMPARE(form->DBMemo2->toPlainText(), u"t2 answer"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 void TestCommands::refusedExpression() {
@@ -480,8 +468,8 @@ void TestCommands::refusedExpression() {
     form.otherProgram().exec(u"ALTER TABLE Table1 RENAME TO Archived"_qs);
 
     search(*form, form->RadioButton2, u"x"_qs);
-    QCOMPARE(form.boxes.texts.size(), 1);
-    QVERIFY(!form.boxes.texts.at(0).isEmpty());
+    QCOMPARE(form.boxes.texts().size(), 1);
+    QVERIFY(!form.boxes.texts().at(0).isEmpty());
     QVERIFY(!form->ADOTable1->filtered());
     QCOMPARE(form->ADOTable1->filter(), u"pasokh like '%x%'"_qs);
     QCOMPARE(form->ADOTable1->recNo(), 1);
@@ -489,11 +477,11 @@ void TestCommands::refusedExpression() {
 
     // Cancel then changes nothing; once the table is back, a search runs as usual.
     click(form->SpeedButton5);
-    QCOMPARE(form.boxes.texts.size(), 1);
+    QCOMPARE(form.boxes.texts().size(), 1);
     QCOMPARE(form->DBMemo1->toPlainText(), u"t2 question"_qs);
     form.otherProgram().exec(u"ALTER TABLE Archived RENAME TO Table1"_qs);
     search(*form, form->RadioButton1, u"t3"_qs);
-    QCOMPARE(form.boxes.texts.size(), 1);
+    QCOMPARE(form.boxes.texts().size(), 1);
     QVERIFY(form->ADOTable1->filtered());
     QCOMPARE(form->ADOTable1->recordCount(), 1);
     QCOMPARE(form->DBMemo1->toPlainText(), u"t3 question"_qs);
@@ -507,8 +495,8 @@ void TestCommands::refusedPostInFirstStepKeepsOldSearch() {
     form.otherProgram().exec(u"UPDATE Table1 SET pasokh = 'theirs' WHERE ID = 1"_qs);
 
     search(*form, form->RadioButton1, u"t2"_qs);
-    QCOMPARE(form.boxes.texts.size(), 1);
-    QVERIFY(form.boxes.texts.at(0).contains(u"changed by another program"_qs));
+    QCOMPARE(form.boxes.texts().size(), 1);
+    QVERIFY(form.boxes.texts().at(0).contains(u"changed by another program"_qs));
     QVERIFY(form->ADOTable1->filtered());
     QCOMPARE(form->ADOTable1->filter(), u"porsesh like '%t1%'"_qs);
     QCOMPARE(form->ADOTable1->recordCount(), 4);
@@ -523,8 +511,8 @@ void TestCommands::refusedPostInLastStepLeavesFilterOff() {
     form.otherProgram().exec(u"UPDATE Table1 SET pasokh = 'theirs' WHERE ID = 1"_qs);
 
     search(*form, form->RadioButton1, u"t2"_qs);
-    QCOMPARE(form.boxes.texts.size(), 1);
-    QVERIFY(form.boxes.texts.at(0).contains(u"changed by another program"_qs));
+    QCOMPARE(form.boxes.texts().size(), 1);
+    QVERIFY(form.boxes.texts().at(0).contains(u"changed by another program"_qs));
     QVERIFY(!form->ADOTable1->filtered());
     QCOMPARE(form->ADOTable1->filter(), u"porsesh like '%t2%'"_qs);
     QCOMPARE(form->ADOTable1->recordCount(), 3);
@@ -549,7 +537,7 @@ void TestCommands::closeHotSpot() {
     QTest::mousePress(form->Shape2, button, {}, QPoint(8, 8));
     QVERIFY(!form->isVisible());
     QCOMPARE(form.otherProgram().column(u"pasokh"_qs).at(0).toString(), u"kept"_qs);
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 void TestCommands::closeHotSpotWithRefusedPostStaysOpen() {
@@ -559,7 +547,7 @@ void TestCommands::closeHotSpotWithRefusedPostStaysOpen() {
     form.otherProgram().exec(u"UPDATE Table1 SET pasokh = 'theirs' WHERE ID = 1"_qs);
     QTest::mousePress(form->Shape2, Qt::LeftButton, {}, QPoint(8, 8));
     QVERIFY(form->isVisible());
-    QCOMPARE(form.boxes.texts.size(), 1);
+    QCOMPARE(form.boxes.texts().size(), 1);
     QCOMPARE(form->ADOTable1->state(), DataSetState::Edit);
 }
 
@@ -576,7 +564,7 @@ void TestCommands::pressBetweenHotSpotsDoesNothing() {
     QVERIFY(form->isVisible());
     QVERIFY(!form->windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(requests.urls.isEmpty());
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 
     // Just right of the gap lies the close hot-spot.
     QTest::mousePress(window, Qt::LeftButton, {}, QPoint(830, 20));
@@ -636,7 +624,7 @@ void TestCommands::webLinkRequestPerPress() {
     click(form->Label1);
     QCOMPARE(requests.urls.size(), 4);
     QVERIFY(form->isVisible());
-    QVERIFY(form.boxes.texts.isEmpty());
+    QVERIFY(form.boxes.texts().isEmpty());
 }
 
 int main(int argc, char* argv[]) {

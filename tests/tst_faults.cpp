@@ -1,8 +1,10 @@
 // The store when its process dies, another program locks the file, the file or its folder goes
 // away, the disk fills up, or the text is hostile: every committed edit stays, the file stays sound,
 // and a refused post keeps the user's values with a clear error.
+#include "ErrorCapture.h"
 #include "Exception.h"
 #include "FaultFixture.h"
+#include "FileReader.h"
 #include "SearchExpression.h"
 #include "SqliteFixture.h"
 
@@ -25,53 +27,11 @@
 
 using namespace maaref;
 using namespace faultfixture;
+using fixture::errorOf;
+using fixture::FileReader;
 using fixture::OtherProgram;
 
 namespace {
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return {};
-}
-
-// Every table, index, view and trigger of the file: SQL run from a value would change this.
-QStringList schemaOf(const QString& path) {
-    sqlite3* db = nullptr;
-    QStringList out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(
-            db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema ORDER BY 1", -1,
-            &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return out;
-}
-
-// The bytes the file holds in `column` of the record with `rowid`, read past any conversion.
-QByteArray bytesOf(const QString& path, const char* column, qint64 rowid) {
-    sqlite3* db = nullptr;
-    QByteArray out;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray sql = QByteArray("SELECT CAST(") + column + " AS BLOB) FROM Table1 WHERE rowid = ?1";
-        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-        sqlite3_bind_int64(stmt, 1, rowid);
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            out = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return out;
-}
 
 // The journal left behind shows that a process died inside a write.
 bool hotJournal(const QString& path) {
@@ -742,7 +702,8 @@ void TestFaults::hostileText() {
     QFETCH(QString, stored);
     DatabaseFolder folder;
     fixture::writeDatabase(folder.path(), fixture::rows(3));
-    const QStringList schema = schemaOf(folder.path());
+    // Every table, index, view and trigger of the file: SQL run from a value would change this.
+    const QStringList schema = FileReader(folder.path()).schema();
     Store s;
     const auto search = [&](const char* prefix) {
         s.table.setFiltered(false);
@@ -779,11 +740,11 @@ void TestFaults::hostileText() {
 
     OtherProgram other(folder.path());
     QCOMPARE(other.integrity(), u"ok"_qs);
-    QCOMPARE(schemaOf(folder.path()), schema);
+    QCOMPARE(FileReader(folder.path()).schema(), schema);
     QCOMPARE(other.column(u"pasokh"_qs).size(), 4);
     // In the file as UTF-8, character for character.
-    QVERIFY(bytesOf(folder.path(), "pasokh", 2) == stored.toUtf8());
-    QVERIFY(bytesOf(folder.path(), "kholase", 4) == stored.toUtf8());
+    QVERIFY(FileReader(folder.path()).bytes("pasokh", 2) == stored.toUtf8());
+    QVERIFY(FileReader(folder.path()).bytes("kholase", 4) == stored.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(TestFaults)

@@ -1,8 +1,8 @@
 // The answer font command: size and height, the font dialog and its confirm rules, the copy to the
 // answer box.
+#include "BoxAnswers.h"
 #include "ControlFont.h"
 #include "FontChooserDialog.h"
-#include "MessageBox.h"
 #include "SqliteFixture.h"
 #include "TADOTable.h"
 #include "TApplication.h"
@@ -20,17 +20,6 @@ using namespace maaref;
 Q_DECLARE_METATYPE(maaref::FontStyles)
 
 namespace {
-
-struct BoxRecorder {
-    QStringList texts;
-    BoxRecorder() {
-        MessageBox::setHook([this](const MessageBoxRequest& r) {
-            texts.append(r.text);
-            return QMessageBox::Ok;
-        });
-    }
-    ~BoxRecorder() { MessageBox::setHook(nullptr); }
-};
 
 // Answers every font dialog with `answer`, and remembers what each one opened on.
 struct DialogAnswerer {
@@ -73,7 +62,7 @@ QString installedFace() {
 
 struct Window {
     fixture::Folder folder;
-    BoxRecorder boxes;
+    fixture::BoxAnswers boxes;
     std::unique_ptr<TForm1> form;
     bool exposed = false;
     Window() {
@@ -289,7 +278,7 @@ void TestFontDialog::dialogRefusesBadInput() {
     QFETCH(QString, face);
     QFETCH(QString, size);
     QFETCH(QString, message);
-    BoxRecorder boxes;
+    fixture::BoxAnswers boxes;
     TFontDialog component;
     bool stayedOpen = false;
     DialogAnswerer answerer([&](FontChooserDialog& dialog) {
@@ -306,8 +295,8 @@ void TestFontDialog::dialogRefusesBadInput() {
     });
     QVERIFY(component.Execute());
     QVERIFY(stayedOpen);
-    QCOMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts.at(0).startsWith(message), qPrintable(boxes.texts.at(0)));
+    QCOMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts().at(0).startsWith(message), qPrintable(boxes.texts().at(0)));
     QCOMPARE(component.font().name(), u"MS Sans Serif"_qs);
     QCOMPARE(component.font().height(), -16);
 }
@@ -386,7 +375,7 @@ void TestFontDialog::firstConfirmWithoutChange() {
     QCOMPARE(form.DBMemo2->toPlainText(), text);
     QCOMPARE(form.ADOTable1->state(), DataSetState::Edit);
     QCOMPARE(form.ADOTable1->fieldText(form.ADOTable1->fieldIndex(u"porsesh"_qs)), u"typed"_qs);
-    QVERIFY(window.boxes.texts.isEmpty());
+    QVERIFY(window.boxes.texts().isEmpty());
 }
 
 void TestFontDialog::cancelChangesNothing() {

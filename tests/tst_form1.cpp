@@ -1,4 +1,5 @@
 // The main window's life: start-up with and without a database, errors, and closing.
+#include "BoxAnswers.h"
 #include "MessageBox.h"
 #include "SqliteFixture.h"
 #include "TADOTable.h"
@@ -9,22 +10,6 @@
 
 using namespace maaref;
 using fixture::OtherProgram;
-
-namespace {
-
-// Answers every message box with OK and remembers what it said.
-struct BoxRecorder {
-    QList<MessageBoxRequest> boxes;
-    BoxRecorder() {
-        MessageBox::setHook([this](const MessageBoxRequest& r) {
-            boxes.append(r);
-            return QMessageBox::Ok;
-        });
-    }
-    ~BoxRecorder() { MessageBox::setHook(nullptr); }
-};
-
-}  // namespace
 
 class TestForm1 : public QObject {
     Q_OBJECT
@@ -43,7 +28,7 @@ private slots:
 void TestForm1::startsOnFirstRecord() {
     fixture::Folder folder;
     fixture::writeDatabase(folder.path(), fixture::rows(3));
-    BoxRecorder recorder;
+    fixture::BoxAnswers recorder;
     TForm1 form;
     QCOMPARE(Form1, &form);
     QVERIFY(recorder.boxes.isEmpty());
@@ -61,7 +46,7 @@ void TestForm1::startsOnALongRecord() {
     rows[0].kholase = QString(1'200'000, u'\u0639');
     rows[0].porsesh = QString(3'000'000, u'\u0633');
     fixture::writeDatabase(folder.path(), rows);
-    BoxRecorder recorder;
+    fixture::BoxAnswers recorder;
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -74,7 +59,7 @@ void TestForm1::startsOnALongRecord() {
 
 void TestForm1::missingDatabaseReportsTwice() {
     fixture::Folder folder;
-    BoxRecorder recorder;
+    fixture::BoxAnswers recorder;
     TForm1 form;
     QCOMPARE(recorder.boxes.size(), 2);
     // The message ends in a quote, which sorts before ".": no full stop is added.
@@ -94,7 +79,7 @@ void TestForm1::missingDatabaseReportsTwice() {
 void TestForm1::missingTableReportsOnce() {
     fixture::Folder folder;
     OtherProgram(folder.path()).exec(u"CREATE TABLE Questions (kholase TEXT)"_qs);
-    BoxRecorder recorder;
+    fixture::BoxAnswers recorder;
     TForm1 form;
     QCOMPARE(recorder.boxes.size(), 1);
     QVERIFY(recorder.boxes.at(0).text.contains(u"no table named Table1"_qs));
@@ -102,7 +87,7 @@ void TestForm1::missingTableReportsOnce() {
 
 void TestForm1::handlerErrorsReachTheReport() {
     fixture::Folder folder;
-    BoxRecorder recorder;
+    fixture::BoxAnswers recorder;
     TForm1 form;
     recorder.boxes.clear();
     // A press on the next-question button with the store closed: the handler's error is shown
@@ -118,7 +103,7 @@ void TestForm1::handlerErrorsReachTheReport() {
 void TestForm1::closingSavesPendingEdit() {
     fixture::Folder folder;
     fixture::writeDatabase(folder.path(), fixture::rows(2));
-    BoxRecorder recorder;
+    fixture::BoxAnswers recorder;
     {
         TForm1 form;
         form.show();
@@ -133,7 +118,7 @@ void TestForm1::closingSavesPendingEdit() {
 void TestForm1::closingWithRefusedPostStaysOpen() {
     fixture::Folder folder;
     fixture::writeDatabase(folder.path(), fixture::rows(2));
-    BoxRecorder recorder;
+    fixture::BoxAnswers recorder;
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -172,13 +157,9 @@ void TestForm1::closingWhenEditCannotBeSaved() {
         folder.path(), fixture::rows(2),
         u"CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT"_qs + check +
             u", pavaraghi TEXT)"_qs);
-    QList<MessageBoxRequest> boxes;
-    QMessageBox::StandardButton answer = QMessageBox::Cancel;
-    MessageBox::setHook([&](const MessageBoxRequest& r) {
-        boxes.append(r);
-        return answer;
-    });
-    const auto unhook = qScopeGuard([] { MessageBox::setHook(nullptr); });
+    fixture::BoxAnswers answers;
+    answers.answer = QMessageBox::Cancel;
+    const QList<MessageBoxRequest>& boxes = answers.boxes;
     auto form = std::make_unique<TForm1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -227,7 +208,7 @@ void TestForm1::closingWhenEditCannotBeSaved() {
     }
 
     // Close without saving: the window closes and the file is as the other program left it.
-    answer = QMessageBox::Discard;
+    answers.answer = QMessageBox::Discard;
     QVERIFY(form->close());
     QVERIFY(!form->isVisible());
     QCOMPARE(boxes.size(), 3);

@@ -1,7 +1,10 @@
 // The question store's rules, on real SQLite files: moves, flags, settling, filter, failures.
 #include "DataLink.h"
+#include "ErrorCapture.h"
 #include "Exception.h"
+#include "FileReader.h"
 #include "SqliteFixture.h"
+#include "StoreWiring.h"
 #include "TADOConnection.h"
 #include "TADOTable.h"
 #include "TDataSource.h"
@@ -10,6 +13,7 @@
 #include <functional>
 
 using namespace maaref;
+using fixture::errorOf;
 using fixture::OtherProgram;
 
 namespace {
@@ -32,51 +36,22 @@ public:
     }
 };
 
-// The three components wired as the window wires them, opened by the loaded pass.
-struct Store {
-    TADOConnection connection;
-    TADOTable table;
-    TDataSource source;
+// The three components wired as the window wires them, with a recording link, opened by the loaded
+// pass.
+struct Store : fixture::StoreWiring {
     RecordingLink link;
-    QStringList openErrors;
 
     Store() {
-        connection.setObjectName(QStringLiteral("ADOConnection1"));
-        table.setObjectName(QStringLiteral("ADOTable1"));
-        connection.setConnectionString(fixture::kConnectionString);
-        connection.setConnected(true);
-        table.setTableName(QStringLiteral("Table1"));
-        table.setActive(true);
         link.setDataSource(&source);
-        table.setConnection(&connection);
-        source.setDataSet(&table);
-        for (const auto& step : {std::function<void()>([this] { connection.loaded(); }),
-                                 std::function<void()>([this] { table.loaded(); })}) {
-            try {
-                step();
-            } catch (const Exception& e) {
-                openErrors << e.message();
-            }
-        }
+        openNotingErrors();
         link.notices.clear();
     }
 
-    int field(const char* name) const { return table.fieldIndex(QString::fromLatin1(name)); }
-    QString title() { return table.fieldText(field("kholase")); }
     void type(const char* name, const QString& text) {
         QVERIFY(link.edit());
         table.setFieldText(field(name), text);
     }
 };
-
-QString errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.message();
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -597,19 +572,7 @@ void TestStore::foreignValuesSurviveAnEdit() {
     fixture::writeDatabase(folder.path(), fixture::rows(3));
     OtherProgram other(folder.path());
     other.exec(u"UPDATE Table1 SET porsesh = %1 WHERE ID = 2"_qs.arg(value));
-    const auto stored = [&] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(folder.path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT typeof(porsesh) || ' ' || hex(porsesh) FROM Table1 WHERE ID = 2", -1, &stmt,
-                           nullptr);
-        QString out;
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            out = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return out;
-    };
+    const auto stored = [&] { return fixture::FileReader(folder.path()).typeAndHex("porsesh", 2); };
     const QString before = stored();
     Store s;
     s.table.Next();

@@ -1,9 +1,9 @@
 // The main window as built from its description: components, order, places, texts, fonts as they
 // are really drawn, colours, borders, cursors, tab order and the layout direction under a
 // right-to-left and a left-to-right locale.
+#include "BoxAnswers.h"
 #include "ControlFont.h"
 #include "FontSubstitutes.h"
-#include "MessageBox.h"
 #include "SqliteFixture.h"
 #include "TApplication.h"
 #include "Unit1.h"
@@ -124,20 +124,12 @@ QWidget* control(TForm1& form, const char* name) {
     return form.findChild<QWidget*>(QLatin1String(name));
 }
 
-// Answers every message box, so that a store failing to open cannot leave the probe waiting.
-struct SilentBoxes {
-    SilentBoxes() {
-        MessageBox::setHook([](const MessageBoxRequest&) { return QMessageBox::Ok; });
-    }
-    ~SilentBoxes() { MessageBox::setHook(nullptr); }
-};
-
 // Run as a separate process under the locale being checked: shows the window and prints each
 // control's layout direction and geometry, one per line.
 int describeLayout() {
     fixture::Folder folder;
     fixture::writeDatabase(folder.path(), fixture::rows(2));
-    SilentBoxes boxes;
+    fixture::BoxAnswers boxes;  // a store failing to open cannot leave the probe waiting
     TForm1 form;
     // The window's stored place holds only while it is hidden.
     const QRect stored = form.geometry();

@@ -1,8 +1,8 @@
 // The reader's commands pressed with the real pointer in a real X display: moves, a Persian search
 // that finds a record stored with Arabic letters, cancel, and the window's hot-spots.
 #include "Places.h"
+#include "SqliteFixture.h"
 #include "XSession.h"
-#include "../SqliteFixture.h"
 
 #include <QtTest>
 

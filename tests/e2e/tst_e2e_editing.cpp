@@ -1,8 +1,8 @@
 // Editing with real keys in a real X display: what is typed reaches the file when the user moves on
 // or closes the window.
 #include "Places.h"
+#include "SqliteFixture.h"
 #include "XSession.h"
-#include "../SqliteFixture.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // Where a search of the answers matched, seen on the screen of a real X display: the match far
 // down a long answer is scrolled into view and drawn highlighted, F3 goes on to the next record's
 // match, and cancel takes the highlight away.
-#include "../SqliteFixture.h"
 #include "Places.h"
+#include "SqliteFixture.h"
 #include "XSession.h"
 
 #include <QtTest>

@@ -2,8 +2,8 @@
 // entry starts it, with HOME and XDG_DATA_HOME in a temporary folder. It works in the user's data
 // folder, starting from a copy of the installed sample, and never writes the installed file.
 #include "Places.h"
+#include "SqliteFixture.h"
 #include "XSession.h"
-#include "../SqliteFixture.h"
 
 #include <QCryptographicHash>
 #include <QtTest>

@@ -2,8 +2,8 @@
 // oloom.mdb in the current folder; a file that is not there, or a folder, is reported by name as a
 // missing oloom.mdb is, and nothing is created. --help and --version need no display.
 #include "Places.h"
+#include "SqliteFixture.h"
 #include "XSession.h"
-#include "../SqliteFixture.h"
 
 #include <QtTest>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // The reader's window in a real X display: where it opens, what lies over its picture, where the
 // keyboard starts, and the start without a database.
 #include "Places.h"
+#include "SqliteFixture.h"
 #include "XSession.h"
-#include "../SqliteFixture.h"
 
 #include <QtTest>
 

@@ -1,0 +1,16 @@
+#include "ErrorCapture.h"
+
+#include "Exception.h"
+
+namespace fixture {
+
+QString errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const maaref::Exception& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace fixture
