@@ -2,6 +2,7 @@
 //     bench_store <file.db> [--runs N] [--maaref <program> --bare <program> [--pictures <folder>]
 //     [--verbose]]
 //     bench_store <file.mdb> --same-rows <file.db> [the same options]
+// --no-search leaves the searches out.
 // open, moves, grid pages and searches of the store alone, each search beside SQLite's own
 // LIKE on the same file; with --maaref and --bare (and DISPLAY set to an X server) also the
 // whole process from its start to the first frame showing the first record, beside a bare Qt
@@ -283,6 +284,7 @@ struct Options {
     std::string bare;
     fs::path pictures;  // where to keep the pictures the windows settled on
     bool verbose = false;
+    bool searches = true;  // --no-search leaves the searches out (at 1,000,000 records they take many minutes)
 };
 
 Options parse(int argc, char* argv[]) {
@@ -300,6 +302,8 @@ Options parse(int argc, char* argv[]) {
             o.bare = fs::absolute(argv[++i]).string();
         } else if (arg == "--same-rows" && hasValue) {
             o.sameRows = fs::absolute(argv[++i]);
+        } else if (arg == "--no-search") {
+            o.searches = false;
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--pictures" && hasValue) {
@@ -447,6 +451,8 @@ void benchStore(const Options& o) {
     }
     grid.print("Grid page (setRecNo there, then fieldTextAt for each row)");
 
+    if (!o.searches)
+        return;
     // Searches: ours (with folding) against SQLite's LIKE on the same file.
     std::vector<std::string> searchHeader{"search",    "matches",   "ours",     "LIKE matches", "SQLite LIKE",
                                           "ours/LIKE", "read only", "grep -F",  "ours/grep",    "cancel"};
@@ -656,6 +662,11 @@ void benchProcess(const Options& o) {
     row("capture (resolution)", both(&Watch::captureMs, medianWatched));
     moveTable.print("Moves in the window (a click on the button through XTest; Xvfb)");
 
+    if (!o.searches) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        return;
+    }
     // A search in the window: the answers for the search box's starting text (a scan of every
     // answer), by clicks on "جستجو در پاسخ" and "جستجو". The window shows that it searches;
     // how long it goes without a change of its picture tells how long its loop was blocked.
@@ -685,7 +696,7 @@ int main(int argc, char* argv[]) {
     } catch (const std::exception& e) {
         std::fprintf(stderr,
                      "bench_store: %s\nusage: bench_store <file.db | file.mdb --same-rows file.db> [--runs N] "
-                     "[--maaref <program> --bare <program> [--pictures <folder>] [--verbose]]\n",
+                     "[--no-search] [--maaref <program> --bare <program> [--pictures <folder>] [--verbose]]\n",
                      e.what());
         return 2;
     }
