@@ -5,6 +5,7 @@
 #include "DataLink.h"
 #include "ErrorCapture.h"
 #include "Exception.h"
+#include "NoticeLink.h"
 #include "SqliteFixture.h"
 #include "StoreWiring.h"
 #include "TADOConnection.h"
@@ -31,23 +32,13 @@ QVector<fixture::Row> content() {
     return rows;
 }
 
-class NoticeLink : public TDataLink {
-public:
-    QStringList notices;
-    void activeChanged() override { notices << u"active"_qs; }
-    void dataSetChanged() override { notices << u"refresh"_qs; }
-    void dataSetScrolled(qint64 d) override { notices << u"scroll %1"_qs.arg(d); }
-    void recordChanged(int f) override { notices << u"record %1"_qs.arg(f); }
-    void editingChanged() override { notices << u"state"_qs; }
-};
-
 // The folder comes first, so that it outlives the store open on its file.
 struct InFolder {
     fixture::Folder folder;
 };
 
 struct Store : InFolder, fixture::StoreWiring {
-    NoticeLink link;
+    fixture::NoticeLink link;
 
     Store() {
         fixture::writeDatabase(folder.path(), content());

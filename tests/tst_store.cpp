@@ -3,6 +3,7 @@
 #include "ErrorCapture.h"
 #include "Exception.h"
 #include "FileReader.h"
+#include "NoticeLink.h"
 #include "SqliteFixture.h"
 #include "StoreWiring.h"
 #include "TADOConnection.h"
@@ -19,16 +20,10 @@ using fixture::OtherProgram;
 namespace {
 
 // Records the notices a view would get, and can hand over text like a view with typing in it.
-class RecordingLink : public TDataLink {
+class RecordingLink : public fixture::NoticeLink {
 public:
-    QStringList notices;
     std::function<void()> handOver;
 
-    void activeChanged() override { notices << QStringLiteral("active"); }
-    void dataSetChanged() override { notices << QStringLiteral("refresh"); }
-    void dataSetScrolled(qint64 d) override { notices << QStringLiteral("scroll %1").arg(d); }
-    void recordChanged(int f) override { notices << QStringLiteral("record %1").arg(f); }
-    void editingChanged() override { notices << QStringLiteral("state"); }
     void updateData() override {
         notices << QStringLiteral("handover");
         if (handOver)
