@@ -675,8 +675,10 @@ void TDBGrid::closeEditor() {
         return;
     editorOpen_ = false;
     cellChanged_ = false;
-    // The list keeps the focus the editor had, so closing it is no leaving of the list.
-    if (editor_->hasFocus())
+    // The list keeps the focus the editor had, so closing it is no leaving of the list. While a
+    // message box holds the focus (Ctrl+Delete's question), the window's focus is handed to the
+    // list too: a hidden editor would lose it to the next control when the box closes.
+    if (editor_->hasFocus() || window()->focusWidget() == editor_)
         setFocus(Qt::OtherFocusReason);
     editor_->hide();
 }

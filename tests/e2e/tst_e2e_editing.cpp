@@ -104,6 +104,32 @@ private slots:
         QCOMPARE(fixture::OtherProgram(file).column(QStringLiteral("pasokh")),
                  (QVariantList{QStringLiteral("theirs"), QStringLiteral("t2 answer")}));
     }
+
+    // Ctrl+Delete from the grid's open cell: the question box takes the focus, and when it closes
+    // the grid has it back, so the next key (Insert) still reaches the grid.
+    void gridKeepsTheFocusAfterDeletingFromItsCell() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("oloom.mdb"));
+        fixture::writeDatabase(file, fixture::rows(4));
+        Reader reader(*display_, folder.path());
+        QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
+        reader.click(place::gridRow(2));
+        QTest::qWait(600);  // no double click
+        reader.click(place::gridRow(2));  // a press on the current row opens its cell
+        reader.key(QStringLiteral("ctrl+Delete"));
+        QTRY_COMPARE_WITH_TIMEOUT(reader.windows().size(), 2, 10000);
+        reader.key(QStringLiteral("Return"));
+        QTRY_COMPARE_WITH_TIMEOUT(reader.windows().size(), 1, 5000);
+        reader.key(QStringLiteral("Insert"));
+        reader.type(QStringLiteral("new"));
+        reader.key(QStringLiteral("Down"));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::OtherProgram(file).column(QStringLiteral("kholase")),
+                                  (QVariantList{QStringLiteral("t1"), QStringLiteral("t3"), QStringLiteral("t4"),
+                                                QStringLiteral("new")}),
+                                  5000);
+        reader.click(place::closeSpot);
+        QCOMPARE(reader.waitForExit(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestE2eEditing)
