@@ -1,10 +1,12 @@
-// A search on its own thread, on real SQLite files: the event loop goes on meanwhile, the outcome
-// is the one the search on the window's thread gives, a stop leaves the store as it was, an error
-// leaves Filtered off. Another program's lock on the file holds the search for as long as a test
-// needs it running.
+// A search on its own thread, on real SQLite and Jet files: the event loop goes on meanwhile, the
+// outcome is the one the search on the window's thread gives, a stop leaves the store as it was, an
+// error leaves Filtered off. Another program's lock on the file holds the search for as long as a
+// test needs it running.
 #include "DataLink.h"
 #include "ErrorCapture.h"
 #include "Exception.h"
+#include "FilterExpression.h"
+#include "JetFixture.h"
 #include "NoticeLink.h"
 #include "SqliteFixture.h"
 #include "StoreWiring.h"
@@ -15,6 +17,10 @@
 #include <QtTest>
 #include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace maaref;
 using fixture::errorOf;
@@ -40,8 +46,10 @@ struct InFolder {
 struct Store : InFolder, fixture::StoreWiring {
     fixture::NoticeLink link;
 
-    Store() {
-        fixture::writeDatabase(folder.path(), content());
+    Store() : Store([](const QString& path) { fixture::writeDatabase(path, content()); }) {}
+    // A store on the file `make` writes.
+    explicit Store(const std::function<void(const QString& path)>& make) {
+        make(folder.path());
         link.setDataSource(&source);
         open();
         table.setBackgroundSearchFrom(0);
@@ -64,6 +72,64 @@ private:
     bool held_ = true;
 };
 
+// Another copy of this program writing a Jet file: while it holds the lock, no copy reads it.
+class JetWriteLock {
+public:
+    explicit JetWriteLock(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDWR)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0)
+            qFatal("cannot lock %s", qPrintable(path));
+    }
+    ~JetWriteLock() { release(); }
+    void release() {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// Why the Jet fixtures cannot be used, empty when they can.
+QString jetFixturesMissing() {
+    return jetfixture::haveFixtures()
+               ? QString()
+               : u"Jet fixtures not found in %1; these tests need them"_qs.arg(jetfixture::kFixtures);
+}
+
+// Makes a store's file a copy of a Jet fixture.
+std::function<void(const QString&)> jetCopy(const QString& fixture) {
+    return [fixture](const QString& path) {
+        if (!jetfixture::copyFixture(fixture, path))
+            qFatal("cannot copy %s", qPrintable(fixture));
+    };
+}
+
+QList<RowKey> listOf(const std::vector<RowKey>& keys) {
+    return QList<RowKey>(keys.begin(), keys.end());
+}
+
+// The keys of the rows whose value the filter accepts, each row read on its own: what any search
+// of the table must find.
+std::vector<RowKey> acceptedRows(TableProvider& table, const FilterExpression& filter) {
+    std::vector<RowKey> keys;
+    for (const RowKey key : table.selectKeys(nullptr))
+        if (filter.accepts(table.fetch(key).at(filter.column())))
+            keys.push_back(key);
+    return keys;
+}
+
+struct Unstoppable : SearchControl {
+    bool stopRequested() const override { return false; }
+    void progress(qint64, qint64) override {}
+};
+
+// The IDs of the records the store shows.
+QStringList shownIds(TADOTable& table) {
+    QStringList ids;
+    for (qint64 i = 0; i < table.recordCount(); ++i) ids << table.fieldTextAt(i, table.fieldIndex(u"ID"_qs));
+    return ids;
+}
+
 }  // namespace
 
 class TestBackgroundSearch : public QObject {
@@ -77,6 +143,15 @@ private slots:
     void operationWaitsForSearch();
     void failedSearchLeavesFilteredOff();
     void smallSetSearchesAtOnce();
+
+    void jetOutcomeMatchesEveryRowRead_data();
+    void jetOutcomeMatchesEveryRowRead();
+    void jetEventLoopTicksWhileWriterHoldsFile();
+    void jetStopLeavesStoreUnchanged_data();
+    void jetStopLeavesStoreUnchanged();
+    void jetDamageFoundAsOnWindowThread();
+    void jetSearchFollowsRenamedFile();
+    void jetLargerFileSearchesBeside();
 };
 
 void TestBackgroundSearch::eventLoopTicksWhileSearching() {
@@ -229,6 +304,222 @@ void TestBackgroundSearch::smallSetSearchesAtOnce() {
     QVERIFY(store.table.filtered());
     QCOMPARE(started.size(), 0);
     QCOMPARE(store.table.recordCount(), qint64((kRows + 6) / 7));
+}
+
+void TestBackgroundSearch::jetOutcomeMatchesEveryRowRead_data() {
+    QTest::addColumn<QString>("expression");
+    QTest::newRow("answers, typed with Arabic kaf") << u"pasokh like '%كتاب مهربانی%'"_qs;
+    QTest::newRow("questions, a common word") << u"porsesh like '%قرآن%'"_qs;
+    QTest::newRow("sources, other digits") << u"pavaraghi like '%۲۰۲۶%'"_qs;
+    QTest::newRow("titles, anchored at the start") << u"kholase like 'حسد%'"_qs;
+    QTest::newRow("answers, no row") << u"pasokh like '%nowhere%'"_qs;
+}
+
+// On a file with deleted, updated and moved rows: the search beside the window, the one the window
+// waits for and the store's outcome all find exactly the rows whose value passes the filter, in
+// table order.
+void TestBackgroundSearch::jetOutcomeMatchesEveryRowRead() {
+    QFETCH(QString, expression);
+    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    Store store(jetCopy(u"jet4-history.mdb"_qs));
+    {
+        const auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
+        const FilterExpression filter = FilterExpression::parse(expression, table->columns());
+        const std::vector<RowKey> accepted = acceptedRows(*table, filter);
+        QCOMPARE(listOf(table->selectKeys(&filter)), listOf(accepted));
+        const std::unique_ptr<KeySearch> apart = table->searchApart(filter);
+        QVERIFY(apart);
+        Unstoppable control;
+        QCOMPARE(listOf(apart->run(control)), listOf(accepted));
+    }
+
+    store.table.setFilter(expression);
+    store.table.setBackgroundSearchFrom(-1);
+    store.table.setFiltered(true);
+    const QStringList here = shownIds(store.table);
+    store.table.setFiltered(false);
+
+    store.table.setBackgroundSearchFrom(0);
+    QSignalSpy ended(&store.table, &TADOTable::searchEnded);
+    store.table.setFiltered(true);
+    QVERIFY(store.table.searching());
+    QVERIFY(ended.wait(10000));
+    store.table.WaitForSearch();
+    QVERIFY(store.table.filtered());
+    QCOMPARE(shownIds(store.table), here);
+}
+
+// While another copy of the program writes the file, the search waits for it beside the window.
+void TestBackgroundSearch::jetEventLoopTicksWhileWriterHoldsFile() {
+    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    Store store(jetCopy(u"jet4-history.mdb"_qs));
+    store.table.setFilter(u"porsesh like '%قرآن%'"_qs);
+    JetWriteLock lock(store.folder.path());
+    QSignalSpy ended(&store.table, &TADOTable::searchEnded);
+    store.table.setFiltered(true);
+    QVERIFY(store.table.searching());
+
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (ended.isEmpty() && ++ticks == 20)
+            lock.release();
+    });
+    ticker.start();
+    QVERIFY(ended.wait(10000));
+    ticker.stop();
+    QVERIFY(ticks >= 20);
+    QVERIFY(store.link.notices.isEmpty());
+
+    store.table.WaitForSearch();
+    QVERIFY(store.table.filtered());
+    QVERIFY(store.table.recordCount() > 0);
+    QCOMPARE(store.table.recNo(), 0);
+    QCOMPARE(store.link.notices, QStringList{u"refresh"_qs});
+}
+
+void TestBackgroundSearch::jetStopLeavesStoreUnchanged_data() {
+    QTest::addColumn<bool>("byFiltered");
+    QTest::newRow("CancelSearch while it waits for the writer") << false;
+    QTest::newRow("Filtered off while it waits for the writer") << true;
+}
+
+void TestBackgroundSearch::jetStopLeavesStoreUnchanged() {
+    QFETCH(bool, byFiltered);
+    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    Store store(jetCopy(u"jet4-history.mdb"_qs));
+    const qint64 rows = store.table.recordCount();
+    store.table.setRecNo(5);
+    const QString title = store.title();
+    const QString expression = u"pasokh like '%قرآن%'"_qs;
+    store.table.setFilter(expression);
+    store.link.notices.clear();
+
+    std::optional<JetWriteLock> lock(std::in_place, store.folder.path());
+    QSignalSpy ended(&store.table, &TADOTable::searchEnded);
+    store.table.setFiltered(true);
+    QVERIFY(store.table.searching());
+    byFiltered ? store.table.setFiltered(false) : store.table.CancelSearch();
+    QVERIFY(!store.table.searching());
+    QCOMPARE(ended.size(), 1);
+    lock.reset();
+    QTest::qWait(200);
+
+    QVERIFY(!store.table.filtered());
+    QCOMPARE(store.table.filter(), expression);
+    QCOMPARE(store.table.recordCount(), rows);
+    QCOMPARE(store.table.recNo(), 5);
+    QCOMPARE(store.title(), title);
+    QCOMPARE(store.link.notices, QStringList());
+
+    store.table.setFiltered(true);
+    QVERIFY(ended.wait(10000));
+    store.table.WaitForSearch();
+    QVERIFY(store.table.filtered());
+    QVERIFY(store.table.recordCount() > 0);
+}
+
+// Pages spoilt by another program after the file was opened: the search beside the window ends
+// with the error the window's own search gives, and Filtered stays off.
+void TestBackgroundSearch::jetDamageFoundAsOnWindowThread() {
+    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    Store store(jetCopy(u"jet4-table1.mdb"_qs));
+    store.table.setRecNo(3);
+    store.table.setFilter(u"pasokh like '%پایان-متن-بلند%'"_qs);
+    store.link.notices.clear();
+
+    // Every page of long values zeroed (type 1, "LVAL").
+    QFile file(store.folder.path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    int spoilt = 0;
+    for (qsizetype at = 0; at + 4096 <= bytes.size(); at += 4096)
+        if (bytes.at(at) == 1 && bytes.mid(at + 4, 4) == "LVAL") {
+            bytes.replace(at, 4096, QByteArray(4096, '\0'));
+            ++spoilt;
+        }
+    QVERIFY(spoilt > 0);
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    store.table.setBackgroundSearchFrom(-1);
+    const QString here = errorOf([&] { store.table.setFiltered(true); });
+    QVERIFY2(here.startsWith(store.folder.path() + u": the file is damaged or cut short"_qs), qPrintable(here));
+    QVERIFY(!store.table.filtered());
+
+    store.table.setBackgroundSearchFrom(0);
+    QSignalSpy ended(&store.table, &TADOTable::searchEnded);
+    store.table.setFiltered(true);
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(errorOf([&] { store.table.WaitForSearch(); }), here);
+    QVERIFY(!store.table.searching());
+    QVERIFY(!store.table.filtered());
+    QCOMPARE(store.table.recNo(), 3);
+    QCOMPARE(store.link.notices, QStringList());
+}
+
+// The search reads the very file the table has open, even once it has been renamed.
+void TestBackgroundSearch::jetSearchFollowsRenamedFile() {
+    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    Store store(jetCopy(u"jet4-table1.mdb"_qs));
+    QVERIFY(QFile::rename(store.folder.path(), store.folder.path(u"moved.mdb"_qs)));
+    store.table.setFilter(u"pasokh like '%پایان-متن-بلند%'"_qs);
+    QSignalSpy ended(&store.table, &TADOTable::searchEnded);
+    store.table.setFiltered(true);
+    QVERIFY(ended.wait(10000));
+    store.table.WaitForSearch();
+    QVERIFY(store.table.filtered());
+    QCOMPARE(shownIds(store.table), QStringList{u"13"_qs});
+}
+
+// A file of a few thousand records of real size: the search runs on both cores beside the window,
+// which meanwhile runs its timers and hears the progress; the outcome is every row that passes.
+void TestBackgroundSearch::jetLargerFileSearchesBeside() {
+    if (const QString missing = jetfixture::checkerMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing + u"; it makes the larger file"_qs));
+    jetfixture::CheckerRun made;
+    Store store([&made](const QString& path) {
+        made = jetfixture::runChecker({u"make-bench"_qs, path, u"6000"_qs, u"7"_qs});
+        if (made.exitCode != 0)
+            qFatal("the checker could not make the file: %s", made.err.constData());
+    });
+    const QString expression = u"pasokh like '%قرآن و%'"_qs;
+    std::vector<RowKey> accepted;
+    {
+        const auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
+        accepted = acceptedRows(*table, FilterExpression::parse(expression, table->columns()));
+    }
+    QVERIFY(!accepted.empty());
+
+    QCOMPARE(store.table.recordCount(), qint64(6000));
+    store.table.setFilter(expression);
+    QSignalSpy ended(&store.table, &TADOTable::searchEnded);
+    QList<int> percents;
+    connect(&store.table, &TADOTable::searchProgress, [&](int percent) { percents << percent; });
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    connect(&ticker, &QTimer::timeout, [&] { ticks += ended.isEmpty(); });
+    ticker.start();
+    store.table.setFiltered(true);
+    QVERIFY(store.table.searching());
+    QVERIFY(ended.wait(30000));
+    ticker.stop();
+    QVERIFY(ticks > 0);
+    QVERIFY(!percents.isEmpty());
+    QVERIFY(std::is_sorted(percents.begin(), percents.end()));
+    QVERIFY(percents.last() <= 100);
+
+    store.table.WaitForSearch();
+    QVERIFY(store.table.filtered());
+    QCOMPARE(store.table.recordCount(), qint64(accepted.size()));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundSearch)

@@ -424,12 +424,17 @@ void TestJetProvider::decodesStoredText_data() {
     QTest::newRow("compressed, just the marker") << QByteArray("\xFF\xFE", 2) << QString();
     QTest::newRow("dangling byte") << QByteArray("A\0B", 3) << u"A\uFFFD"_qs;
     QTest::newRow("compressed, dangling byte") << QByteArray("\xFF\xFE\0\x2F", 4) << u"\uFFFD"_qs;
+    QTest::newRow("lone surrogate") << QByteArray("\x00\xDC" "A\0", 4) << QString(QChar(0xDC00)) + u'A';
 }
 
 void TestJetProvider::decodesStoredText() {
     QFETCH(QByteArray, stored);
     QFETCH(QString, text);
     QCOMPARE(decodeJetText(stored), text);
+    // The UTF-8 a search matches: the same text, a surrogate without its other half as U+FFFD.
+    std::string buffer(3, 'x');
+    QCOMPARE(QByteArray::fromStdString(std::string(decodeJetTextUtf8(stored, buffer))),
+             QString(text).replace(QChar(0xDC00), QChar::ReplacementCharacter).toUtf8());
 }
 
 // Runs last: nothing above may have changed the fixture (all tests work on copies), nor the copy

@@ -23,11 +23,11 @@ constexpr int kLockWaitMs = 10000;
 
 }  // namespace
 
-JetFile::JetFile(QString path) : path_(std::move(path)), cache_(kCachedPages) {
+JetFile::JetFile(QString path, Access access) : path_(std::move(path)), cache_(kCachedPages) {
     const QByteArray name = QFile::encodeName(path_);
     // A file marked read-only stays read-only even for an administrator, and a file in a folder
     // we may not write cannot take its journal: both open for reading only.
-    if (markedWritable() && ::access(name.constData(), W_OK) == 0 &&
+    if (access == Access::AsAllowed && markedWritable() && ::access(name.constData(), W_OK) == 0 &&
         ::access(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), W_OK) == 0)
         fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
     writable_ = fd_ >= 0;
@@ -37,6 +37,34 @@ JetFile::JetFile(QString path) : path_(std::move(path)), cache_(kCachedPages) {
         throw EOleException(
             QStringLiteral("%1: cannot be read: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
     readState();
+}
+
+JetFile::JetFile(QString path, int descriptor) : path_(std::move(path)), fd_(descriptor), cache_(kCachedPages) {
+    try {
+        readState();
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+}
+
+std::unique_ptr<JetFile> JetFile::reopen(const JetFile& other) {
+    // Through the other's descriptor the very file it reads is opened again, wherever it has been
+    // moved; only where that is not possible, by its name.
+    const QByteArray alias = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(other.fd_);
+    const int fd = ::open(alias.constData(), O_RDONLY | O_CLOEXEC);
+    std::unique_ptr<JetFile> file;
+    if (fd >= 0) {
+        file.reset(new JetFile(other.path_, fd));
+        if (file->identity() == other.identity())
+            return file;
+    }
+    file = std::make_unique<JetFile>(other.path_, Access::ReadOnly);
+    if (file->identity() != other.identity())
+        throw EOleException(QStringLiteral("%1: cannot be read: another file was put in its place since it was "
+                                           "opened; open it again")
+                                .arg(other.path_));
+    return file;
 }
 
 JetFile::~JetFile() {
@@ -57,6 +85,7 @@ void JetFile::readState() {
     size_ = st.st_size;
     modifiedNs_ = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     inode_ = st.st_ino;
+    device_ = st.st_dev;
     pageCount_ = quint32(std::min<off_t>(st.st_size / kPageSize, 0xFFFFFF));
 }
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCache>
 #include <QString>
+#include <memory>
 
 #include <sys/types.h>
 
@@ -15,9 +16,15 @@ class JetFile {
 public:
     static constexpr int kPageSize = 4096;
 
-    // Opens the file, for reading and writing when the user may write it. Throws EOleException
-    // naming the file when it cannot be read.
-    explicit JetFile(QString path);
+    enum class Access { AsAllowed, ReadOnly };
+    // Opens the file, for reading and writing when the user may write it (unless `access` asks for
+    // reading only). Throws EOleException naming the file when it cannot be read.
+    explicit JetFile(QString path, Access access = Access::AsAllowed);
+    // The file `other` has open, opened again for reading, with a descriptor, cache and locks of
+    // its own: the same file even when it has been renamed meanwhile. Throws EOleException when it
+    // cannot be opened, or when another file has been put in its place and this system cannot
+    // open it again otherwise.
+    static std::unique_ptr<JetFile> reopen(const JetFile& other);
     ~JetFile();
     JetFile(const JetFile&) = delete;
     JetFile& operator=(const JetFile&) = delete;
@@ -25,6 +32,13 @@ public:
     const QString& path() const { return path_; }
     int descriptor() const { return fd_; }
     quint32 pageCount() const { return pageCount_; }
+    // Tells this file from another at the same path (one put in its place, say).
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+    Identity identity() const { return {device_, inode_}; }
 
     // The bytes of one page. Throws EOleException (the file is damaged) for a page past its end.
     QByteArray page(quint32 number) const;
@@ -66,6 +80,7 @@ public:
     };
 
 private:
+    JetFile(QString path, int descriptor);
     void readState();
 
     QString path_;
@@ -77,6 +92,7 @@ private:
     off_t size_ = 0;
     qint64 modifiedNs_ = 0;
     ino_t inode_ = 0;
+    dev_t device_ = 0;
     mutable QCache<quint32, QByteArray> cache_;
 };
 

@@ -1,16 +1,21 @@
 #include "JetPageWindow.h"
 
 #include "JetFile.h"
+#include "JetFileMap.h"
 
 namespace maaref {
 
-JetPageWindow::JetPageWindow(const JetFile& file, int pages)
-    : file_(file), buffer_(qsizetype(pages) * JetFile::kPageSize, Qt::Uninitialized) {}
+JetPageWindow::JetPageWindow(const JetFile& file, int pages, const JetFileMap* map)
+    : file_(file), map_(map), pages_(quint32(pages)) {}
 
 QByteArrayView JetPageWindow::page(quint32 number) {
+    if (map_ && number < map_->pageCount() && number < file_.pageCount())
+        return map_->page(number);
     if (number < first_ || number >= first_ + count_) {
+        if (buffer_.isEmpty())
+            buffer_.resize(qsizetype(pages_) * JetFile::kPageSize);
         first_ = number;
-        count_ = file_.readPages(number, quint32(buffer_.size() / JetFile::kPageSize), buffer_.data());
+        count_ = file_.readPages(number, pages_, buffer_.data());
         if (count_ == 0)
             return {};
     }

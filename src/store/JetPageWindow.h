@@ -8,15 +8,19 @@
 namespace maaref {
 
 class JetFile;
+class JetFileMap;
 
 class JetPageWindow {
 public:
-    explicit JetPageWindow(const JetFile& file, int pages = 64);
+    // Pages that `map` holds are read in place from it.
+    explicit JetPageWindow(const JetFile& file, int pages = 64, const JetFileMap* map = nullptr);
     // The page's bytes, valid until the next call; empty when the page lies past the end.
     QByteArrayView page(quint32 number);
 
 private:
     const JetFile& file_;
+    const JetFileMap* map_;
+    quint32 pages_;
     QByteArray buffer_;
     quint32 first_ = 0;
     quint32 count_ = 0;

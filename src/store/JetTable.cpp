@@ -11,8 +11,9 @@
 #include <unistd.h>
 #include "JetChange.h"
 #include "JetFile.h"
+#include "JetFileMap.h"
 #include "JetJournal.h"
-#include "JetPageWindow.h"
+#include "JetKeySearch.h"
 
 namespace maaref {
 
@@ -60,21 +61,36 @@ JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& defi
 JetTable::~JetTable() = default;
 
 std::vector<RowKey> JetTable::selectKeys(const FilterExpression* filter) {
-    if (filter && (filter->column() < 0 || filter->column() >= columns_.size()))
+    if (filter) {
+        // The same search as on another thread, here waited for, partly read through this
+        // table's own handle.
+        struct Unstoppable : SearchControl {
+            bool stopRequested() const override { return false; }
+            void progress(qint64, qint64) override {}
+        } control;
+        return search(*filter)->run(control, *file_);
+    }
+    std::vector<RowKey> keys;
+    keys.reserve(rows_.size());
+    for (size_t key = 0; key < rows_.size(); ++key)
+        if (rows_[key] != kGone)
+            keys.push_back(RowKey(key));
+    return keys;
+}
+
+std::unique_ptr<KeySearch> JetTable::searchApart(const FilterExpression& filter) {
+    return search(filter);
+}
+
+std::unique_ptr<JetKeySearch> JetTable::search(const FilterExpression& filter) {
+    if (filter.column() < 0 || filter.column() >= columns_.size())
         throw EOleException(
             QStringLiteral("%1: the filter names a field the table does not have").arg(fileName_));
-    const JetFile::Lock lock(*file_, false);
-    file_->refresh();
-    std::vector<RowKey> keys;
-    keys.reserve(filter ? 64 : rows_.size());
-    JetPageWindow window(*file_);
-    for (size_t key = 0; key < rows_.size(); ++key) {
-        if (rows_[key] == kGone)
-            continue;
-        if (!filter || reader_.matches(rows_[key], filter->column(), filter->matcher(), window))
-            keys.push_back(RowKey(key));
-    }
-    return keys;
+    // The map of the file is kept for the next search; it is made again when the file's size has
+    // changed.
+    if (!map_ || map_->pageCount() != file_->pageCount())
+        map_ = JetFileMap::map(*file_);
+    return std::make_unique<JetKeySearch>(file_, map_, reader_.definition(), reader_.tableName(), rows_, filter);
 }
 
 std::vector<RowKey> JetTable::keysAfter(std::optional<RowKey> after, size_t limit) {

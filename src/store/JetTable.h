@@ -12,6 +12,8 @@
 namespace maaref {
 
 class JetFile;
+class JetFileMap;
+class JetKeySearch;
 
 class JetTable : public TableProvider {
 public:
@@ -24,6 +26,7 @@ public:
     const QVector<ColumnInfo>& columns() const override { return columns_; }
     bool updatable() const override { return refusal_.isEmpty(); }
     std::vector<RowKey> selectKeys(const FilterExpression* filter) override;
+    std::unique_ptr<KeySearch> searchApart(const FilterExpression& filter) override;
     bool listsKeysInParts() const override { return true; }
     std::vector<RowKey> keysAfter(std::optional<RowKey> after, size_t limit) override;
     std::vector<RowKey> keysBefore(std::optional<RowKey> before, size_t limit) override;
@@ -38,6 +41,9 @@ public:
     static QString backupPath(const QString& database);
 
 private:
+    // The search of the rows as they are listed now; throws when the filter's column is not one
+    // of the table's.
+    std::unique_ptr<JetKeySearch> search(const FilterExpression& filter);
     // Checks what every change needs, under the lock; throws EOleException when it cannot be made.
     void prepareChange(const QString& action);
     // The row `key` as it is now, after checking that it still holds `original`.
@@ -53,6 +59,7 @@ private:
     QVector<ColumnInfo> columns_;
     QString refusal_;
     std::vector<JetRowLocation> rows_;  // by key
+    std::shared_ptr<const JetFileMap> map_;  // the file's pages, as the last search read them
 };
 
 }  // namespace maaref

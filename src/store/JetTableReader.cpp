@@ -328,8 +328,7 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
                 fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(c.name, tableName_));
             stored = longBytes_;
         }
-        decodeJetText(stored, scratch_);
-        return matcher.matches(scratch_);
+        return matcher.matchesUtf8(decodeJetTextUtf8(stored, utf8_));
     }
     const std::optional<QVariant> v = value(c, row->bytes, field);
     if (!v)

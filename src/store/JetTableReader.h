@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace maaref {
@@ -64,6 +65,7 @@ public:
     bool longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes);
 
     const JetTableDefinition& definition() const { return definition_; }
+    const QString& tableName() const { return tableName_; }
 
 private:
     std::optional<QVariant> value(const JetColumn& column, QByteArrayView row, const JetField& field);
@@ -72,7 +74,7 @@ private:
     JetFile& file_;
     JetTableDefinition definition_;
     QString tableName_;
-    QString scratch_;      // decoded text for matching, reused
+    std::string utf8_;      // decoded text for matching, reused
     QByteArray longBytes_;  // a long value's bytes for matching, reused
 };
 

@@ -3,6 +3,8 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <string>
+#include <string_view>
 
 namespace maaref {
 
@@ -13,5 +15,9 @@ namespace maaref {
 QString decodeJetText(QByteArrayView bytes);
 // The same into `text`, whose storage is reused.
 void decodeJetText(QByteArrayView bytes, QString& text);
+// The same text as UTF-8, for matching without a QString: written into `buffer` (which only
+// grows, so that its storage is reused) and returned as a view of it. A surrogate without its
+// other half becomes U+FFFD.
+std::string_view decodeJetTextUtf8(QByteArrayView bytes, std::string& buffer);
 
 }  // namespace maaref
