@@ -19,6 +19,7 @@ private slots:
     void keySearch_data();
     void keySearch();
     void keySearchAgreesWithFullScan();
+    void storedUtf16AgreesWithFullScan();
     void grammar_data();
     void grammar();
     void refusedExpressions_data();
@@ -116,6 +117,10 @@ void TestTextMatcher::matching() {
     QFETCH(QString, text);
     QFETCH(bool, matches);
     QCOMPARE(TextMatcher(pattern).matches(text), matches);
+    // The same text as a Jet file keeps it: UTF-16 little-endian at an odd address.
+    QByteArray stored(1, 'x');
+    for (const QChar c : text) stored.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QCOMPARE(TextMatcher(pattern).matchesUtf16LE(QByteArrayView(stored).sliced(1)), matches);
 }
 
 void TestTextMatcher::utf8AgreesWithUtf16_data() { matching_data(); }
@@ -212,6 +217,44 @@ void TestTextMatcher::keySearchAgreesWithFullScan() {
                     // A piece that splits a surrogate pair is not a piece of the text.
                     if (change == 0 && valid && foldForSearch(piece) == piece)
                         QVERIFY2(full, qPrintable(piece));
+                }
+            }
+        }
+    }
+}
+
+// The same on UTF-16 as Jet files keep it (little-endian, at any address): every piece of each
+// folded text, and a few changed pieces; lone surrogates and a lone last byte read as U+FFFD.
+void TestTextMatcher::storedUtf16AgreesWithFullScan() {
+    const QList<QString> texts = {
+        u"\u0627\u0632 \u0632\u064F\u0645\u064F\u0631\u0651\u064E\u062F\u0650\u064A\u0646 \u0648\u0643"_qs,
+        u"\u0633\uFEFB\u0645 \uFDFA \uFEF3\uFEE4\uFEEA  \u0640\u0643"_qs,
+        u"\u0645\u06CC\u200C \t\r\n \u0634\u0648\u062F \u0661\u06F23 \u212AK A\U00010428B"_qs,
+        u"a"_qs + QChar(0xDC00) + u"\u0632"_qs + QChar(0xD800) + u"\u0645 z\u0632\U00010400"_qs + QChar(0xD801),
+    };
+    for (const QString& text : texts) {
+        for (const bool oddByte : {false, true}) {
+            QByteArray stored(1, 'x');
+            for (const QChar c : text) stored.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            QString read = text;
+            if (oddByte) {
+                stored.append('\x32');
+                read.append(QChar::ReplacementCharacter);
+            }
+            const QByteArrayView bytes = QByteArrayView(stored).sliced(1);
+            const QString folded = foldForSearch(read);
+            for (qsizetype from = 0; from < folded.size(); ++from) {
+                for (qsizetype length = 1; length <= 6 && from + length <= folded.size(); ++length) {
+                    QString piece = folded.mid(from, length);
+                    for (int change = 0; change < 2; ++change) {
+                        if (change == 1)
+                            piece[length - 1] = QChar(char16_t(piece.at(length - 1).unicode() ^ 1));
+                        const TextMatcher matcher(u'%' + piece + u'%');
+                        const bool full = matcher.matches(read);
+                        QVERIFY2(matcher.matchesUtf16LE(bytes) == full,
+                                 qPrintable(u"piece "_qs + piece + u" of text "_qs + read));
+                        QVERIFY2(matcher.matchesUtf16LEByFullScan(bytes) == full, qPrintable(piece));
+                    }
                 }
             }
         }

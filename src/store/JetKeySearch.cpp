@@ -89,6 +89,7 @@ std::vector<RowKey> JetKeySearch::search(SearchControl& control, JetFile* own) {
                 const JetFile::Lock lock(*file, false);
                 file->refresh();
                 JetPageWindow window(*file, 64, map_.get());
+                JetPageWindow rowPages(*file, 1, map_.get());
                 std::vector<RowKey>& keys = found[r];
                 int sinceCheck = 0;
                 const size_t end = rangeStart(r + 1);
@@ -99,7 +100,7 @@ std::vector<RowKey> JetKeySearch::search(SearchControl& control, JetFile* own) {
                         if (control.stopRequested() || r > firstFailed)
                             break;
                     }
-                    if (rows_[key] != 0 && reader->matches(rows_[key], column, matcher, window))
+                    if (rows_[key] != 0 && reader->matches(rows_[key], column, matcher, window, rowPages))
                         keys.push_back(RowKey(key));
                 }
                 control.progress(searched += sinceCheck, qint64(total));

@@ -310,11 +310,33 @@ std::optional<RecordValues> JetTableReader::readRow(JetRowLocation location) {
     return values;
 }
 
-bool JetTableReader::matches(JetRowLocation location, int column, const TextMatcher& matcher, JetPageWindow& window) {
-    const std::optional<RowBytes> row = rowBytes(location);
-    if (!row)
-        return false;
-    const std::optional<std::vector<JetField>> fields = crack(row->bytes);
+bool JetTableReader::matches(JetRowLocation location, int column, const TextMatcher& matcher, JetPageWindow& window,
+                             JetPageWindow& rows) {
+    // The row is read where it lies; a row that was moved, or a page that cannot be read through
+    // the window, is read the usual way (with its errors).
+    QByteArrayView row;
+    std::optional<RowBytes> copied;
+    const QByteArrayView page = rows.page(location >> 8);
+    if (page.size() == JetFile::kPageSize) {
+        if (JetPage::type(page) != JetPage::kData || JetPage::isLongValuePage(page) ||
+            JetPage::tableOf(page) != definition_.firstPage())
+            return false;
+        const int entry = int(location & 0xFF);
+        if (entry >= JetPage::rowCount(page) || (JetPage::rowEntry(page, entry) & JetPage::kDeletedFlag))
+            return false;
+        const std::optional<JetRowSpan> span = JetPage::rowSpan(page, entry);
+        if (!span)
+            fail(QStringLiteral("a row of %1 lies outside its page").arg(tableName_));
+        if (!span->overflow)
+            row = page.sliced(span->start, span->size);
+    }
+    if (row.isNull()) {
+        copied = rowBytes(location);
+        if (!copied)
+            return false;
+        row = copied->bytes;
+    }
+    const std::optional<std::vector<JetField>> fields = crack(row);
     if (!fields)
         fail(QStringLiteral("a row of %1 cannot be read").arg(tableName_));
     const JetColumn& c = definition_.columns().at(column);
@@ -322,15 +344,15 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
     if (field.null && c.type != kJetBool)
         return false;
     if (c.type == kJetText || c.type == kJetMemo) {
-        QByteArrayView stored = QByteArrayView(row->bytes).sliced(field.start, field.size);
-        if (c.type == kJetMemo) {
-            if (!longValue(stored, &window, &longBytes_))
-                fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(c.name, tableName_));
-            stored = longBytes_;
-        }
-        return matcher.matchesUtf8(decodeJetTextUtf8(stored, utf8_));
+        QByteArrayView stored = row.sliced(field.start, field.size);
+        if (c.type == kJetMemo && !longValue(stored, &window, &longBytes_, &stored))
+            fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(c.name, tableName_));
+        // Text kept as UTF-16 is matched where it lies; compressed text is decoded first.
+        if (stored.size() >= 2 && uchar(stored[0]) == 0xFF && uchar(stored[1]) == 0xFE)
+            return matcher.matchesUtf8(decodeJetTextUtf8(stored, utf8_));
+        return matcher.matchesUtf16LE(stored);
     }
-    const std::optional<QVariant> v = value(c, row->bytes, field);
+    const std::optional<QVariant> v = value(c, row, field);
     if (!v)
         fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(c.name, tableName_));
     return !v->isNull() && matcher.matches(v->toString());
@@ -399,11 +421,15 @@ std::optional<QByteArray> JetTableReader::longValue(QByteArrayView field) {
     return bytes;
 }
 
-bool JetTableReader::longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes) {
+bool JetTableReader::longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes,
+                                QByteArrayView* inPlace) {
     if (bytes)
         bytes->clear();
-    if (field.size() == 0)
+    if (field.size() == 0) {
+        if (inPlace)
+            *inPlace = QByteArrayView("", 0);
         return true;
+    }
     if (field.size() < kLongValueReference)
         return false;
     const auto* reference = reinterpret_cast<const uchar*>(field.data());
@@ -414,7 +440,9 @@ bool JetTableReader::longValue(QByteArrayView field, JetPageWindow* window, QByt
     if (header & kLongValueInline) {
         if (length > field.size() - kLongValueReference)
             return false;
-        if (bytes)
+        if (inPlace)
+            *inPlace = field.sliced(kLongValueReference, length);
+        else if (bytes)
             bytes->append(field.data() + kLongValueReference, length);
         return true;
     }
@@ -440,7 +468,9 @@ bool JetTableReader::longValue(QByteArrayView field, JetPageWindow* window, QByt
         const std::optional<QByteArrayView> row = rowOf(next);
         if (!row || row->size() < length)
             return false;
-        if (bytes)
+        if (inPlace)
+            *inPlace = row->first(length);
+        else if (bytes)
             bytes->append(row->data(), length);
         return true;
     }
@@ -458,6 +488,8 @@ bool JetTableReader::longValue(QByteArrayView field, JetPageWindow* window, QByt
         total += row->size() - 4;
         next = le32(reinterpret_cast<const uchar*>(row->data()));
     }
+    if (inPlace && bytes)
+        *inPlace = *bytes;
     return total == length;
 }
 

@@ -46,8 +46,10 @@ public:
     std::optional<RecordValues> readRow(JetRowLocation location);
     // Whether the text of column `column` (an index into columns()) of the row passes `matcher`;
     // false for a field without a value and for a place that no longer holds a row.
-    // Long values are read through `window`, for a pass over many rows in order.
-    bool matches(JetRowLocation location, int column, const TextMatcher& matcher, JetPageWindow& window);
+    // Long values are read through `window`, rows through `rows`, for a pass over many rows in
+    // order; what can be matched where it lies is not copied.
+    bool matches(JetRowLocation location, int column, const TextMatcher& matcher, JetPageWindow& window,
+                 JetPageWindow& rows);
 
     // The bytes of the row at `location` (following a moved row to where it lies now), and where
     // they are: nullopt when the place holds no row. Throws when the row cannot be read.
@@ -61,8 +63,10 @@ public:
     // The bytes of a memo or OLE value from its field (a 12-byte reference, or the value inline).
     std::optional<QByteArray> longValue(QByteArrayView field);
     // The same through `window` (when given), only checking that the value can be read when
-    // `bytes` is null.
-    bool longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes);
+    // `bytes` is null. With `inPlace`, a value that lies in one piece is not copied: `inPlace`
+    // shows it where it lies (valid until the window moves on); another is put together in
+    // `bytes`, which `inPlace` then shows.
+    bool longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes, QByteArrayView* inPlace = nullptr);
 
     const JetTableDefinition& definition() const { return definition_; }
     const QString& tableName() const { return tableName_; }

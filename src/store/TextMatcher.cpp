@@ -281,6 +281,106 @@ const KeyIndex& keyIndex() {
     return index;
 }
 
+// For each folded unit, the BMP characters that fold to it (alone or as part of an expansion).
+struct SourceIndex {
+    std::vector<std::uint32_t> offsets;  // sources of unit u: sources[offsets[u]] .. sources[offsets[u + 1]]
+    std::vector<char16_t> sources;
+
+    SourceIndex() {
+        const FoldTable& table = foldTable();
+        std::vector<std::pair<char16_t, char16_t>> pairs;
+        pairs.reserve(0x11000);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const char16_t f = table.map[c];
+            if (f == kDelete)
+                continue;
+            if (f == kExpand) {
+                for (const char16_t part : table.expansions.at(char16_t(c)))
+                    pairs.emplace_back(part, char16_t(c));
+            } else {
+                pairs.emplace_back(f, char16_t(c));
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+        offsets.assign(0x10001, 0);
+        for (const auto& [unit, source] : pairs) {
+            ++offsets[size_t(unit) + 1];
+            sources.push_back(source);
+        }
+        for (size_t u = 0; u < 0x10000; ++u)
+            offsets[u + 1] += offsets[u];
+    }
+};
+
+const SourceIndex& sourceIndex() {
+    static const SourceIndex index;
+    return index;
+}
+
+// Where a UTF-16 unit is looked for by a byte search: below U+0800 (Latin, Arabic script) by its
+// low byte, which tells the letters apart; above by its high byte, which the presentation forms
+// of a letter share.
+std::pair<unsigned char, bool> keyByteOf16(char16_t u) {
+    return u < 0x800 ? std::pair{static_cast<unsigned char>(u & 0xFF), false}
+                     : std::pair{static_cast<unsigned char>(u >> 8), true};
+}
+
+// UTF-16 units stored little-endian at any address; a lone last byte reads as U+FFFD.
+class Utf16LE {
+public:
+    explicit Utf16LE(QByteArrayView bytes)
+        : p_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size()) {}
+    qsizetype units() const { return (size_ + 1) / 2; }
+    char16_t unit(qsizetype i) const {
+        return 2 * i + 1 < size_ ? char16_t(p_[2 * i] | p_[2 * i + 1] << 8) : char16_t(0xFFFD);
+    }
+    // The character starting at unit `i`, moving `i` past it; a lone surrogate reads as U+FFFD.
+    char32_t next(qsizetype& i) const {
+        const char16_t u = unit(i++);
+        if (!QChar::isSurrogate(u))
+            return u;
+        if (QChar::isHighSurrogate(u) && i < units()) {
+            const char16_t low = unit(i);
+            if (QChar::isLowSurrogate(low)) {
+                ++i;
+                return QChar::surrogateToUcs4(u, low);
+            }
+        }
+        return 0xFFFD;
+    }
+    // The character ending before unit `i`, moving `i` to its start.
+    char32_t previous(qsizetype& i) const {
+        const char16_t u = unit(--i);
+        if (!QChar::isSurrogate(u))
+            return u;
+        if (QChar::isLowSurrogate(u) && i > 0) {
+            const char16_t high = unit(i - 1);
+            if (QChar::isHighSurrogate(high)) {
+                --i;
+                return QChar::surrogateToUcs4(high, u);
+            }
+        }
+        return 0xFFFD;
+    }
+    const unsigned char* bytes() const { return p_; }
+    qsizetype size() const { return size_; }
+
+private:
+    const unsigned char* p_;
+    qsizetype size_;
+};
+
+template <typename Sink>
+void foldUtf16LE(const Utf16LE& text, Sink& sink) {
+    Folder<Sink> folder(sink);
+    for (qsizetype i = 0; i < text.units();)
+        if (folder.put(text.next(i)))
+            return;
+}
+
 // One step of the UTF-8 decoder as every scan of stored bytes takes it: U+FFFD for anything
 // invalid and for an encoded surrogate. ASCII and the two-byte characters (Arabic script) take the short way.
 inline char32_t nextChar(const unsigned char*& p, const unsigned char* end) {
@@ -422,6 +522,11 @@ void TextMatcher::chooseKey() {
     if (keyIndex_ >= 0) {
         const char16_t u = needle_[size_t(keyIndex_)];
         keys_.assign(index.keys.begin() + index.offsets[u], index.keys.begin() + index.offsets[size_t(u) + 1]);
+        const SourceIndex& sources = sourceIndex();
+        for (std::uint32_t k = sources.offsets[u]; k < sources.offsets[size_t(u) + 1]; ++k)
+            keys16_.push_back(keyByteOf16(sources.sources[k]));
+        std::sort(keys16_.begin(), keys16_.end());
+        keys16_.erase(std::unique(keys16_.begin(), keys16_.end()), keys16_.end());
     }
 }
 
@@ -711,6 +816,98 @@ bool TextMatcher::containsUtf8AroundKey(std::string_view utf8) const {
         }
     }
     return false;
+}
+
+// As containsUtf8AroundKey, on UTF-16 units: a byte search finds every unit that can be the key
+// unit; each is checked by folding forwards and backwards from there.
+bool TextMatcher::containsUtf16LEAroundKey(QByteArrayView bytes) const {
+    const FoldTable& table = foldTable();
+    const Utf16LE text(bytes);
+    const unsigned char* const begin = text.bytes();
+    const unsigned char* const end = begin + (text.size() & ~qsizetype(1));  // whole units only
+    const size_t j = size_t(keyIndex_);
+    const char16_t key = needle_[j];
+    const char16_t* const needle = needle_.data();
+    const size_t after = needle_.size() - j - 1;
+    size_t read = 0;
+    const size_t budget = size_t(text.units()) / 4 + 256;
+
+    // 1: the needle holds the key unit at `part` of the character's units at unit `at`, and around it.
+    const auto matchesAround = [&](qsizetype at, const char16_t* units, size_t count, size_t part) -> bool {
+        if (after > 0) {
+            UnitComparer forward(needle + j + 1, after, 1);
+            UnitComparer::Result r = UnitComparer::More;
+            for (size_t i = part + 1; i < count && r == UnitComparer::More; ++i)
+                r = forward.take(units[i]);
+            for (qsizetype i = at + 1; i < text.units() && r == UnitComparer::More; ++read) {
+                char16_t local[2];
+                const char16_t* next = nullptr;
+                const size_t n = rawUnits(table, text.next(i), local, next);
+                for (size_t k = 0; k < n && r == UnitComparer::More; ++k)
+                    r = forward.take(next[k]);
+            }
+            if (r != UnitComparer::Equal)
+                return false;
+        }
+        if (j > 0) {
+            UnitComparer backward(needle + j - 1, j, -1);
+            UnitComparer::Result r = UnitComparer::More;
+            for (size_t i = part; i > 0 && r == UnitComparer::More; --i)
+                r = backward.take(units[i - 1]);
+            for (qsizetype i = at; r == UnitComparer::More; ++read) {
+                if (i == 0)
+                    return false;
+                char16_t local[2];
+                const char16_t* previous = nullptr;
+                const size_t n = rawUnits(table, text.previous(i), local, previous);
+                for (size_t k = n; k > 0 && r == UnitComparer::More; --k)
+                    r = backward.take(previous[k - 1]);
+            }
+            if (r != UnitComparer::Equal)
+                return false;
+        }
+        return true;
+    };
+
+    for (const auto& [byte, high] : keys16_) {
+        for (const unsigned char* hit = begin;
+             hit < end && (hit = static_cast<const unsigned char*>(std::memchr(hit, byte, size_t(end - hit)))) != nullptr;
+             ++hit) {
+            const qsizetype offset = hit - begin;
+            if ((offset % 2 == 1) != high)
+                continue;  // the other byte of a unit
+            const qsizetype at = offset / 2;
+            const char16_t u = text.unit(at);
+            if (QChar::isSurrogate(u) || keyByteOf16(u) != std::pair{byte, high})
+                continue;
+            const char16_t f = table.map[u];
+            bool found = false;
+            if (f == key) {
+                found = matchesAround(at, &f, 1, 0);
+            } else if (f == kExpand) {
+                const std::u16string& parts = table.expansions.at(u);
+                for (size_t part = 0; part < parts.size() && !found; ++part)
+                    if (parts[part] == key)
+                        found = matchesAround(at, parts.data(), parts.size(), part);
+            }
+            if (found)
+                return true;
+            if (read > budget)
+                return matchesUtf16LEByFullScan(bytes);
+        }
+    }
+    return false;
+}
+
+bool TextMatcher::matchesUtf16LE(QByteArrayView bytes) const {
+    if (keyIndex_ >= 0)
+        return containsUtf16LEAroundKey(bytes);
+    return matchesUtf16LEByFullScan(bytes);
+}
+
+bool TextMatcher::matchesUtf16LEByFullScan(QByteArrayView bytes) const {
+    const Utf16LE text(bytes);
+    return runMatch(needle_, failure_, anchorStart_, anchorEnd_, [&text](auto& sink) { foldUtf16LE(text, sink); });
 }
 
 bool TextMatcher::matchesUtf8(std::string_view utf8) const {

@@ -1,9 +1,11 @@
 // Folded text matching for Persian/Arabic search: letter variants, marks, digits and case.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace maaref {
@@ -44,11 +46,18 @@ public:
     bool matchesUtf8(std::string_view utf8) const;
     // The same answer, found by folding every character of the text.
     bool matchesUtf8ByFullScan(std::string_view utf8) const;
+    // The same match on UTF-16 units stored little-endian at any address, as Jet files keep text: a
+    // lone last byte counts as U+FFFD, and so does a surrogate without its other half. A "contains"
+    // pattern looks for one byte of the units that can be its key unit first, as matchesUtf8 does.
+    bool matchesUtf16LE(QByteArrayView bytes) const;
+    // The same answer, found by folding every character of the text.
+    bool matchesUtf16LEByFullScan(QByteArrayView bytes) const;
 
 private:
     bool containsUtf8(std::string_view utf8) const;
     // Contains, by folding only around the occurrences of the needle's key character.
     bool containsUtf8AroundKey(std::string_view utf8) const;
+    bool containsUtf16LEAroundKey(QByteArrayView bytes) const;
     void chooseKey();
 
     std::vector<char16_t> needle_;  // folded
@@ -61,6 +70,9 @@ private:
     // character is folded.
     int keyIndex_ = -1;
     std::vector<unsigned char> keys_;
+    // The same for UTF-16: a unit below U+0800 is found through its low byte, a higher one through
+    // its high byte; each entry is the byte and whether it is the high one.
+    std::vector<std::pair<unsigned char, bool>> keys16_;
 };
 
 }  // namespace maaref
