@@ -9,9 +9,14 @@
 #include "TextMatcher.h"
 
 #include <QDate>
+#include <QThread>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <thread>
 
 namespace maaref {
 namespace {
@@ -23,6 +28,8 @@ constexpr quint32 kLongValueSingleRow = 0x40000000;
 constexpr quint32 kLongValueLengthMask = 0x3FFFFFFF;
 constexpr int kLongValueReference = 12;
 constexpr int kMostRowsInPage = 1000;
+// From this many rows the check at open takes a second thread.
+constexpr size_t kRowsForSecondThread = 2000;
 
 quint32 le32(const uchar* at) {
     return JetPage::le32(at);
@@ -191,8 +198,48 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
         fail(QStringLiteral("%1 of the %2 rows of %3 could be read").arg(rows.size()).arg(definition_.rowCount()).arg(tableName_));
 
     // Every row and the long values it refers to must be readable, as when they were all read.
+    // A large table is checked in two halves at once, the second through a handle of its own on
+    // the same file; the first row in table order that cannot be read is reported either way.
+    std::unique_ptr<JetFile> second;
+    if (rows.size() >= kRowsForSecondThread && QThread::idealThreadCount() > 1) {
+        try {
+            second = JetFile::reopen(file_);
+        } catch (const EOleException&) {
+            // checked here in one pass
+        }
+    }
+    const size_t split = second ? rows.size() / 2 : rows.size();
+    std::atomic<bool> stop{false};
+    std::exception_ptr secondError;
+    std::thread helper;
+    if (second)
+        helper = std::thread([&] {
+            try {
+                const JetFile::Lock lock(*second, false);
+                JetTableReader(*second, definition_, tableName_).checkRows(rows, split, rows.size(), stop);
+            } catch (...) {
+                secondError = std::current_exception();
+            }
+        });
+    try {
+        checkRows(rows, 0, split, stop);
+    } catch (...) {
+        stop = true;
+        if (helper.joinable())
+            helper.join();
+        throw;
+    }
+    if (helper.joinable())
+        helper.join();
+    if (secondError)
+        std::rethrow_exception(secondError);
+    return rows;
+}
+
+void JetTableReader::checkRows(const std::vector<JetRowLocation>& rows, size_t begin, size_t end,
+                               const std::atomic<bool>& stop) {
     JetPageWindow window(file_);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = begin; i < end && !stop; ++i) {
         const std::optional<RowBytes> row = rowBytes(rows[i]);
         std::optional<std::vector<JetField>> fields;
         if (row)
@@ -212,7 +259,6 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
                          .arg(tableName_));
         }
     }
-    return rows;
 }
 
 std::optional<JetTableReader::RowBytes> JetTableReader::rowBytes(JetRowLocation location) {

@@ -6,6 +6,7 @@
 #include "Provider.h"
 
 #include <QByteArray>
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ public:
     const QString& tableName() const { return tableName_; }
 
 private:
+    // Checks that rows[begin..end) and the long values they refer to can be read; throws for the
+    // first that cannot. Ends early once `stop` is set.
+    void checkRows(const std::vector<JetRowLocation>& rows, size_t begin, size_t end, const std::atomic<bool>& stop);
     std::optional<QVariant> value(const JetColumn& column, QByteArrayView row, const JetField& field);
     [[noreturn]] void fail(const QString& detail) const;
 
