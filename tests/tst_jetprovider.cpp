@@ -89,6 +89,7 @@ private slots:
     void missingField();
     void damagedFiles_data();
     void damagedFiles();
+    void damagedLargeFile();
     void refusesChanges();
     void filter_data();
     void filter();
@@ -318,6 +319,49 @@ void TestJetProvider::damagedFiles() {
     }
     QVERIFY2(message.startsWith(path + u": "_qs), qPrintable(message));
     QVERIFY2(message.contains(problem), qPrintable(message));
+}
+
+// A table large enough to be checked in two halves at once: damage in either half refuses the
+// file, and where both are damaged the error names what the first half found, as a check in one
+// pass would.
+void TestJetProvider::damagedLargeFile() {
+    if (const QString missing = jetfixture::checkerMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing + u"; it makes the larger file"_qs));
+    const QString made = dir_.filePath(u"large.mdb"_qs);
+    const jetfixture::CheckerRun run = jetfixture::runChecker({u"make-bench"_qs, made, u"6000"_qs, u"3"_qs});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QFile file(made);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    QCOMPARE(openTable1(made)->selectKeys(nullptr).size(), size_t(6000));
+
+    // Pages of long values (type 1, "LVAL"): one among the first rows' and one among the last rows'
+    // (the very first may be a system table's).
+    QList<qsizetype> longValuePages;
+    for (qsizetype at = 0; at + 4096 <= whole.size(); at += 4096)
+        if (whole.at(at) == 1 && whole.mid(at + 4, 4) == "LVAL")
+            longValuePages << at;
+    QVERIFY(longValuePages.size() > 100);
+    const qsizetype early = longValuePages.at(longValuePages.size() / 10);
+    const qsizetype late = longValuePages.at(longValuePages.size() * 9 / 10);
+    const auto errorWith = [&](const QList<qsizetype>& zeroed) {
+        QByteArray bytes = whole;
+        for (const qsizetype at : zeroed) bytes.replace(at, 4096, QByteArray(4096, '\0'));
+        const QString path = writeFile(u"large-damaged.mdb"_qs, bytes);
+        try {
+            openTable1(path);
+        } catch (const EOleException& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString first = errorWith({early});
+    const QString last = errorWith({late});
+    QVERIFY2(first.contains(u"the file is damaged or cut short"_qs), qPrintable(first));
+    QVERIFY2(last.contains(u"the file is damaged or cut short"_qs), qPrintable(last));
+    QVERIFY(first != last);
+    QCOMPARE(errorWith({early, late}), first);
 }
 
 // A file marked read-only refuses every change with the same message as an SQLite file, and
