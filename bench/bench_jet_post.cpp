@@ -1,5 +1,6 @@
 // bench_jet_post <file.mdb> [--runs N]: posts of an edited answer to a copy of an Access (Jet 4)
-// file, each written all or nothing through its journal (flushed to disk twice per post).
+// file, each written all or nothing through its journal (three flushes to disk per post: the
+// journal, the file, the journal marked as done).
 // The first post, which also makes the copy of the file as it was, is reported apart.
 #include "Exception.h"
 #include "JetDatabase.h"

@@ -1,6 +1,6 @@
-// A second program for the Jet write tests: makes one change to Table1 of a Jet file through the
-// store's Jet provider and says "done" on standard output when it returned.
-//   jet_edit FILE post|insert|delete
+// A second program for the Jet write tests: makes changes to Table1 of a Jet file through the
+// store's Jet provider, one after the other, and says "done" on standard output when they returned.
+//   jet_edit FILE post|insert|delete[,post|insert|delete…]
 #include "Exception.h"
 #include "JetDatabase.h"
 
@@ -15,25 +15,26 @@ int main(int argc, char** argv) {
         return 2;
     try {
         const auto table = openJetDatabase(QString::fromLocal8Bit(argv[1]))->openTable(QStringLiteral("Table1"));
-        const QString what = QString::fromLatin1(argv[2]);
-        QVector<bool> changed(table->columns().size(), false);
-        if (what == QLatin1String("post")) {
-            const RecordValues original = table->fetch(3);
-            RecordValues values = original;
-            values[1] = QStringLiteral("عنوان تازه");
-            values[3] = QString(9000, QChar(0x0633));  // a chain of long-value pages
-            changed[1] = changed[3] = true;
-            table->update(3, original, values, changed);
-        } else if (what == QLatin1String("insert")) {
-            RecordValues values(table->columns().size());
-            values[1] = QStringLiteral("پرسش تازه");
-            values[3] = QString(3000, QChar(0x0645));
-            changed[1] = changed[3] = true;
-            table->insert(values, changed);
-        } else if (what == QLatin1String("delete")) {
-            table->remove(12, table->fetch(12));  // the one with the long answer
-        } else {
-            return 2;
+        for (const QString& what : QString::fromLatin1(argv[2]).split(QLatin1Char(','))) {
+            QVector<bool> changed(table->columns().size(), false);
+            if (what == QLatin1String("post")) {
+                const RecordValues original = table->fetch(3);
+                RecordValues values = original;
+                values[1] = QStringLiteral("عنوان تازه");
+                values[3] = QString(9000, QChar(0x0633));  // a chain of long-value pages
+                changed[1] = changed[3] = true;
+                table->update(3, original, values, changed);
+            } else if (what == QLatin1String("insert")) {
+                RecordValues values(table->columns().size());
+                values[1] = QStringLiteral("پرسش تازه");
+                values[3] = QString(3000, QChar(0x0645));
+                changed[1] = changed[3] = true;
+                table->insert(values, changed);
+            } else if (what == QLatin1String("delete")) {
+                table->remove(12, table->fetch(12));  // the one with the long answer
+            } else {
+                return 2;
+            }
         }
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

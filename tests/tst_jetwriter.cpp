@@ -342,16 +342,18 @@ void TestJetWriter::killedAtEveryWrite_data() {
     QTest::newRow("post") << u"post"_qs;
     QTest::newRow("insert") << u"insert"_qs;
     QTest::newRow("delete") << u"delete"_qs;
+    // The second change overwrites the journal the first one left, which holds more pages.
+    QTest::newRow("post, then insert") << u"post,insert"_qs;
 }
 
 // The editing program is killed at each of its writes in turn (by a preloaded fault injector,
 // outside its code), leaving half of that write's bytes. Opened again, the file holds exactly the
-// old or exactly the new contents, byte for byte, and no journal is left.
+// contents before or after one of its changes, byte for byte, and no journal is left; nor is one
+// left when the program ends normally.
 void TestJetWriter::killedAtEveryWrite() {
     QFETCH(QString, operation);
     const QString fixture = u"jet4-table1.mdb"_qs;
-    const QByteArray before = sha256Of(jetfixture::kFixtures + u'/' + fixture);
-    auto run = [&](const QString& path, int killAt) {
+    auto run = [&](const QString& path, const QString& operations, int killAt) {
         QProcess editor;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (killAt > 0) {
@@ -359,7 +361,7 @@ void TestJetWriter::killedAtEveryWrite() {
             environment.insert(u"KILL_AT_WRITE"_qs, QString::number(killAt));
         }
         editor.setProcessEnvironment(environment);
-        editor.start(QStringLiteral(JET_EDIT), {path, operation});
+        editor.start(QStringLiteral(JET_EDIT), {path, operations});
         editor.waitForFinished(60000);
         return editor.exitStatus() == QProcess::NormalExit && editor.exitCode() == 0 &&
                editor.readAllStandardOutput().startsWith("done");
@@ -368,26 +370,32 @@ void TestJetWriter::killedAtEveryWrite() {
         // The first copy of the file is made beforehand, so that the writes counted are the change's.
         QVERIFY(QFile::copy(path, QFileInfo(path).dir().filePath(u"oloom-original.mdb"_qs)));
     };
-    const QString finished = copyOf(fixture);
-    withBackup(finished);
-    QVERIFY(run(finished, 0));
-    const QByteArray after = sha256Of(finished);
-    QVERIFY(after != before);
+    // The file's contents before and after each change.
+    QList<QByteArray> states{sha256Of(jetfixture::kFixtures + u'/' + fixture)};
+    const QStringList operations = operation.split(u',');
+    QString finished;
+    for (qsizetype done = 1; done <= operations.size(); ++done) {
+        finished = copyOf(fixture);
+        withBackup(finished);
+        QVERIFY(run(finished, operations.first(done).join(u','), 0));
+        QVERIFY(!QFileInfo::exists(finished + u"-journal"_qs));
+        states.append(sha256Of(finished));
+        QVERIFY(states.last() != states.at(done - 1));
+    }
     const Rows expected = readAll(finished);
 
     int killed = 0;
-    for (int k = 1; k < 200; ++k) {
+    for (int k = 1; k < 400; ++k) {
         const QString path = copyOf(fixture);
         withBackup(path);
-        if (run(path, k))
+        if (run(path, operation, k))
             break;  // fewer writes than k: every write was interrupted once
         ++killed;
         openTable1(path);  // opening undoes an interrupted change
         QVERIFY2(!QFileInfo::exists(path + u"-journal"_qs), qPrintable(u"journal left after a kill at write %1"_qs.arg(k)));
-        const QByteArray now = sha256Of(path);
-        QVERIFY2(now == before || now == after, qPrintable(u"a mix after a kill at write %1"_qs.arg(k)));
+        QVERIFY2(states.contains(sha256Of(path)), qPrintable(u"a mix after a kill at write %1"_qs.arg(k)));
     }
-    QVERIFY(killed >= 2);  // at least the journal and a page of the file
+    QVERIFY(killed >= 2 * operations.size());  // at least the journal and a page of the file
     checkFile(finished, expected);
 }
 

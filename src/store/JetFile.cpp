@@ -68,8 +68,13 @@ std::unique_ptr<JetFile> JetFile::reopen(const JetFile& other) {
 }
 
 JetFile::~JetFile() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ < 0)
+        return;
+    // The journal kept between changes goes with the file's last writer; not while another handle
+    // (a search beside the window, another copy of this program) is reading or writing.
+    if (writable_ && JetJournal::exists(path_) && ::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        JetJournal::discard(path_);
+    ::close(fd_);
 }
 
 bool JetFile::markedWritable() const {
@@ -163,7 +168,7 @@ void JetFile::write(const JetChange& change) {
 }
 
 void JetFile::recover() {
-    if (!JetJournal::exists(path_))
+    if (!JetJournal::pending(path_))
         return;
     if (!writable_)
         throw EOleException(QStringLiteral("%1: a change to the file was interrupted and must be undone, but the "

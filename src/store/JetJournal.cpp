@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -16,9 +17,13 @@
 namespace maaref {
 namespace {
 
+// The journal: the magic, the file's size before the change, the number of pages saved and a
+// number drawn for this change; then each page (its number, its old bytes); then a checksum of
+// all that. What lies after the checksum is left from earlier, longer changes and is not read.
 constexpr char kMagic[16] = {'M', 'a', 'a', 'r', 'e', 'f', 'J', 'e', 't', 'J', 'o', 'u', 'r', 'n', 'a', 'l'};
-constexpr qsizetype kHeader = 16 + 8 + 4;
+constexpr qsizetype kHeader = 16 + 8 + 4 + 8;
 constexpr qsizetype kEntry = 4 + JetFile::kPageSize;
+constexpr qsizetype kChecksum = 8;
 
 quint64 fnv1a(const char* data, qsizetype size) {
     quint64 hash = 0xcbf29ce484222325ULL;
@@ -29,8 +34,16 @@ quint64 fnv1a(const char* data, qsizetype size) {
     return hash;
 }
 
+void put32(char* at, quint32 value) {
+    for (int i = 0; i < 4; ++i) at[i] = char(value >> (8 * i));
+}
+
 void put64(char* at, quint64 value) {
     for (int i = 0; i < 8; ++i) at[i] = char(value >> (8 * i));
+}
+
+quint32 get32(const char* at) {
+    return uchar(at[0]) | uchar(at[1]) << 8 | uchar(at[2]) << 16 | quint32(uchar(at[3])) << 24;
 }
 
 quint64 get64(const char* at) {
@@ -49,15 +62,14 @@ QString systemError() {
 
 bool writeAll(int fd, const char* data, qsizetype size, off_t at) {
     while (size > 0) {
-        const ssize_t n = at >= 0 ? ::pwrite(fd, data, size_t(size), at) : ::write(fd, data, size_t(size));
+        const ssize_t n = ::pwrite(fd, data, size_t(size), at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         data += n;
         size -= n;
-        if (at >= 0)
-            at += n;
+        at += n;
     }
     return true;
 }
@@ -71,22 +83,34 @@ void syncFolder(const QString& file) {
     }
 }
 
-// Puts the pages saved in `journal` back; false when the journal is not complete.
+// The length of the journal's change up to its checksum, or 0 when the journal holds no complete
+// change (never finished, or marked as done).
+qsizetype completeLength(const QByteArray& journal) {
+    if (journal.size() < kHeader + kChecksum || std::memcmp(journal.constData(), kMagic, 16) != 0)
+        return 0;
+    const quint32 count = get32(journal.constData() + 24);
+    if (count > quint64(journal.size() - kHeader - kChecksum) / kEntry)
+        return 0;
+    const qsizetype length = kHeader + qsizetype(count) * kEntry;
+    return fnv1a(journal.constData(), length) == get64(journal.constData() + length) ? length : 0;
+}
+
+// Puts the pages saved in a complete journal back, with the file's old size, and flushes them.
 bool restore(const QByteArray& journal, int fd) {
-    if (journal.size() < kHeader + 8 || std::memcmp(journal.constData(), kMagic, 16) != 0)
-        return false;
     const quint64 size = get64(journal.constData() + 16);
-    const quint32 count = quint32(get64(journal.constData() + 20) >> 32);  // the 4 bytes at 24
-    if (journal.size() != kHeader + qsizetype(count) * kEntry + 8 ||
-        fnv1a(journal.constData(), journal.size() - 8) != get64(journal.constData() + journal.size() - 8))
-        return false;
+    const quint32 count = get32(journal.constData() + 24);
     for (quint32 i = 0; i < count; ++i) {
         const char* entry = journal.constData() + kHeader + qsizetype(i) * kEntry;
-        const quint32 page = uchar(entry[0]) | uchar(entry[1]) << 8 | uchar(entry[2]) << 16 | quint32(uchar(entry[3])) << 24;
-        if (!writeAll(fd, entry + 4, JetFile::kPageSize, off_t(page) * JetFile::kPageSize))
+        if (!writeAll(fd, entry + 4, JetFile::kPageSize, off_t(get32(entry)) * JetFile::kPageSize))
             return false;
     }
     return ::ftruncate(fd, off_t(size)) == 0 && ::fsync(fd) == 0;
+}
+
+// Overwrites the journal's magic and flushes it: the journal no longer holds a change to undo.
+bool markDone(int journal) {
+    const char zeros[sizeof kMagic] = {};
+    return writeAll(journal, zeros, sizeof zeros, 0) && ::fdatasync(journal) == 0;
 }
 
 }  // namespace
@@ -97,6 +121,13 @@ QString JetJournal::pathFor(const QString& database) {
 
 bool JetJournal::exists(const QString& database) {
     return QFileInfo::exists(pathFor(database));
+}
+
+bool JetJournal::pending(const QString& database) {
+    QFile file(pathFor(database));
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists();  // an unreadable journal is reported by the roll back
+    return file.read(sizeof kMagic) == QByteArray::fromRawData(kMagic, sizeof kMagic);
 }
 
 void JetJournal::rollBack(const QString& database, int fd) {
@@ -110,10 +141,8 @@ void JetJournal::rollBack(const QString& database, int fd) {
                                 .arg(database, path, file.errorString()));
     const QByteArray journal = file.readAll();
     file.close();
-    const bool complete = journal.size() >= kHeader + 8 && std::memcmp(journal.constData(), kMagic, 16) == 0 &&
-                          fnv1a(journal.constData(), journal.size() - 8) == get64(journal.constData() + journal.size() - 8);
     // An incomplete journal means the file itself was not written yet.
-    if (complete && !restore(journal, fd))
+    if (completeLength(journal) > 0 && !restore(journal, fd))
         fail(database, QStringLiteral("a change that was interrupted cannot be undone"));
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
         fail(database, QStringLiteral("the journal of an interrupted change cannot be removed"));
@@ -125,35 +154,44 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change)
     QByteArray journal(kHeader, '\0');
     std::memcpy(journal.data(), kMagic, 16);
     put64(journal.data() + 16, quint64(change.filePages()) * JetFile::kPageSize);
+    put64(journal.data() + 28, QRandomGenerator::global()->generate64());
     quint32 saved = 0;
     for (const auto& [number, bytes] : change.pages()) {
         if (number >= change.filePages())
             continue;
         char head[4];
-        for (int i = 0; i < 4; ++i) head[i] = char(number >> (8 * i));
+        put32(head, number);
         journal.append(head, 4);
         journal.append(change.file().page(number));
         ++saved;
     }
-    for (int i = 0; i < 4; ++i) journal[24 + i] = char(saved >> (8 * i));
-    char sum[8];
+    put32(journal.data() + 24, saved);
+    char sum[kChecksum];
     put64(sum, fnv1a(journal.constData(), journal.size()));
-    journal.append(sum, 8);
+    journal.append(sum, kChecksum);
 
+    // The journal kept from the last change is overwritten in place; a new one needs its name
+    // made durable in the folder too.
     const QString path = pathFor(database);
     const QByteArray name = QFile::encodeName(path);
-    const int j = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool created = false;
+    int j = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (j < 0 && errno == ENOENT) {
+        j = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        created = j >= 0;
+    }
     if (j < 0)
         fail(database, QStringLiteral("cannot save the record: its journal %1 cannot be created").arg(path));
-    const bool journaled = writeAll(j, journal.constData(), journal.size(), -1) && ::fsync(j) == 0;
-    const int journalError = errno;
-    ::close(j);
+    const bool journaled = writeAll(j, journal.constData(), journal.size(), 0) && ::fdatasync(j) == 0;
     if (!journaled) {
+        const int journalError = errno;
+        ::close(j);
         ::unlink(name.constData());
         errno = journalError;
         fail(database, QStringLiteral("cannot save the record: its journal cannot be written"));
     }
-    syncFolder(database);
+    if (created)
+        syncFolder(database);
 
     bool written = true;
     for (const auto& [number, bytes] : change.pages())
@@ -161,17 +199,31 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change)
             written = false;
             break;
         }
-    if (!written || ::fsync(fd) != 0) {
+    if (!written || ::fdatasync(fd) != 0) {
         const int writeError = errno;
-        // Puts back what was written; the journal stays if even that fails, for the next open.
-        if (restore(journal, fd) && ::unlink(name.constData()) == 0)
-            syncFolder(database);
+        // Puts back what was written; the journal keeps the change if even that fails, for the
+        // next open.
+        if (restore(journal, fd))
+            markDone(j);
+        ::close(j);
         errno = writeError;
         fail(database, QStringLiteral("cannot save the record"));
     }
-    if (::unlink(name.constData()) != 0)
-        fail(database, QStringLiteral("cannot remove the journal of a saved change"));
-    syncFolder(database);
+    if (!markDone(j)) {
+        // The journal would undo the saved change at the next open: undone now, so that the
+        // record is reported as not saved and the file agrees.
+        const int doneError = errno;
+        restore(journal, fd);
+        ::close(j);
+        errno = doneError;
+        fail(database, QStringLiteral("cannot save the record: its journal cannot be closed"));
+    }
+    ::close(j);
+}
+
+void JetJournal::discard(const QString& database) {
+    if (exists(database) && !pending(database))
+        ::unlink(QFile::encodeName(pathFor(database)).constData());
 }
 
 }  // namespace maaref

@@ -1,7 +1,10 @@
 // Makes a change to a Jet file all or nothing. Before a page of the file is overwritten, its old
-// bytes are saved in a journal beside the file ("<file>-journal") and flushed to disk; the
-// journal is removed once the new pages are on disk. A journal found later (the program was
-// stopped half-way) is played back, which restores the file as it was before that change.
+// bytes are saved in a journal beside the file ("<file>-journal") and flushed to disk; once the
+// new pages are on disk, the journal's first bytes are overwritten and flushed, which marks it as
+// holding nothing to undo. The journal file itself is kept between changes (overwriting it in
+// place asks the disk for no change of the folder or of the file's size) and removed when the
+// file is closed. A journal found later that still holds a change (the program was stopped
+// half-way) is played back, which restores the file as it was before that change.
 #pragma once
 
 #include <QString>
@@ -14,13 +17,19 @@ class JetJournal {
 public:
     static QString pathFor(const QString& database);
     static bool exists(const QString& database);
-    // Restores the file from its journal, if there is one, and removes the journal. A journal
-    // that was not completely written is removed alone: the file was not touched yet. `fd` is the
-    // file, open for writing. Throws EOleException when the file cannot be restored.
+    // Whether a journal holds a change that may have been interrupted: it must be rolled back
+    // before the file is read or written.
+    static bool pending(const QString& database);
+    // Restores the file from its journal, if it holds a change, and removes the journal. A
+    // journal that was not completely written is removed alone: the file was not touched yet.
+    // `fd` is the file, open for writing. Throws EOleException when the file cannot be restored.
     static void rollBack(const QString& database, int fd);
     // Writes the change's pages to the file through the journal. Throws EOleException (the file
     // left as it was) when the disk refuses.
     static void write(const QString& database, int fd, const JetChange& change);
+    // Removes the journal kept between changes, unless it holds a change to undo. The caller holds
+    // the file's exclusive lock.
+    static void discard(const QString& database);
 };
 
 }  // namespace maaref
