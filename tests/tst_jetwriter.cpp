@@ -75,6 +75,7 @@ private slots:
     void randomSequence();
     void killedAtEveryWrite_data();
     void killedAtEveryWrite();
+    void journalOfASavedChange();
     void refusedLayouts_data();
     void refusedLayouts();
     void changedByAnotherProgram();
@@ -397,6 +398,32 @@ void TestJetWriter::killedAtEveryWrite() {
     }
     QVERIFY(killed >= 2 * operations.size());  // at least the journal and a page of the file
     checkFile(finished, expected);
+}
+
+// The journal kept between changes, found beside the file at open (the machine stopped after a
+// change was saved, before the file was closed): it still holds the old pages of that change but
+// is marked done, so it is not played back (that would undo a saved record); it is removed.
+void TestJetWriter::journalOfASavedChange() {
+    const QString path = copyOf(u"jet4-table1.mdb"_qs);
+    const QString stopped = copyOf(u"jet4-table1.mdb"_qs);  // becomes the file as the machine left it
+    {
+        const auto table = openTable1(path);
+        const RecordValues original = table->fetch(3);
+        RecordValues values = original;
+        values[3] = QString(9000, QChar(0x0633));
+        QVector<bool> changed(values.size(), false);
+        changed[3] = true;
+        table->update(3, original, values, changed);
+        QVERIFY(QFileInfo(path + u"-journal"_qs).size() > 0);
+        QVERIFY(QFile::remove(stopped));
+        QVERIFY(QFile::copy(path, stopped));
+        QVERIFY(QFile::copy(path + u"-journal"_qs, stopped + u"-journal"_qs));
+    }
+    QVERIFY(!QFileInfo::exists(path + u"-journal"_qs));  // closing the file removed it
+    const QByteArray saved = sha256Of(stopped);
+    checkFile(stopped, readAll(path));
+    QCOMPARE(sha256Of(stopped), saved);
+    QVERIFY(!QFileInfo::exists(stopped + u"-journal"_qs));
 }
 
 void TestJetWriter::refusedLayouts_data() {
