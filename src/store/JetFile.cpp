@@ -49,21 +49,25 @@ JetFile::JetFile(QString path, int descriptor) : path_(std::move(path)), fd_(des
 }
 
 std::unique_ptr<JetFile> JetFile::reopen(const JetFile& other) {
+    return reopen(other.path_, other.fd_, other.identity());
+}
+
+std::unique_ptr<JetFile> JetFile::reopen(const QString& path, int descriptor, Identity identity) {
     // Through the other's descriptor the very file it reads is opened again, wherever it has been
     // moved; only where that is not possible, by its name.
-    const QByteArray alias = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(other.fd_);
+    const QByteArray alias = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(descriptor);
     const int fd = ::open(alias.constData(), O_RDONLY | O_CLOEXEC);
     std::unique_ptr<JetFile> file;
     if (fd >= 0) {
-        file.reset(new JetFile(other.path_, fd));
-        if (file->identity() == other.identity())
+        file.reset(new JetFile(path, fd));
+        if (file->identity() == identity)
             return file;
     }
-    file = std::make_unique<JetFile>(other.path_, Access::ReadOnly);
-    if (file->identity() != other.identity())
+    file = std::make_unique<JetFile>(path, Access::ReadOnly);
+    if (file->identity() != identity)
         throw EOleException(QStringLiteral("%1: cannot be read: another file was put in its place since it was "
                                            "opened; open it again")
-                                .arg(other.path_));
+                                .arg(path));
     return file;
 }
 

@@ -16,6 +16,12 @@ class JetFile {
 public:
     static constexpr int kPageSize = 4096;
 
+    // Tells this file from another at the same path (one put in its place, say).
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
     enum class Access { AsAllowed, ReadOnly };
     // Opens the file, for reading and writing when the user may write it (unless `access` asks for
     // reading only). Throws EOleException naming the file when it cannot be read.
@@ -25,6 +31,9 @@ public:
     // cannot be opened, or when another file has been put in its place and this system cannot
     // open it again otherwise.
     static std::unique_ptr<JetFile> reopen(const JetFile& other);
+    // The same from what another thread noted of the other file while it was open (its path,
+    // descriptor and identity), the other kept open meanwhile.
+    static std::unique_ptr<JetFile> reopen(const QString& path, int descriptor, Identity identity);
     ~JetFile();
     JetFile(const JetFile&) = delete;
     JetFile& operator=(const JetFile&) = delete;
@@ -32,12 +41,6 @@ public:
     const QString& path() const { return path_; }
     int descriptor() const { return fd_; }
     quint32 pageCount() const { return pageCount_; }
-    // Tells this file from another at the same path (one put in its place, say).
-    struct Identity {
-        dev_t device = 0;
-        ino_t inode = 0;
-        friend bool operator==(const Identity&, const Identity&) = default;
-    };
     Identity identity() const { return {device_, inode_}; }
 
     // The bytes of one page. Throws EOleException (the file is damaged) for a page past its end.

@@ -36,6 +36,9 @@ JetKeySearch::JetKeySearch(std::shared_ptr<const JetFile> file, std::shared_ptr<
                            JetTableDefinition definition, QString tableName, std::vector<JetRowLocation> rows,
                            FilterExpression filter)
     : file_(std::move(file)),
+      path_(file_->path()),
+      descriptor_(file_->descriptor()),
+      identity_(file_->identity()),
       map_(std::move(map)),
       definition_(std::move(definition)),
       tableName_(std::move(tableName)),
@@ -81,7 +84,7 @@ std::vector<RowKey> JetKeySearch::search(SearchControl& control, JetFile* own) {
              r = nextRange++) {
             try {
                 if (!file) {
-                    opened = JetFile::reopen(*file_);
+                    opened = JetFile::reopen(path_, descriptor_, identity_);
                     file = opened.get();
                 }
                 if (!reader)

@@ -40,6 +40,10 @@ public:
 private:
     std::vector<RowKey> search(SearchControl& control, JetFile* own);
     std::shared_ptr<const JetFile> file_;  // kept open, so that it can be opened again
+    // What is noted of it on the table's thread: the search's threads touch nothing of it.
+    QString path_;
+    int descriptor_;
+    JetFile::Identity identity_;
     std::shared_ptr<const JetFileMap> map_;
     JetTableDefinition definition_;
     QString tableName_;
