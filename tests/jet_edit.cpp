@@ -1,6 +1,7 @@
 // A second program for the Jet write tests: makes changes to Table1 of a Jet file through the
 // store's Jet provider, one after the other, and says "done" on standard output when they returned.
-//   jet_edit FILE post|insert|delete[,post|insert|delete…]
+//   jet_edit FILE post|insert|delete[,post|insert|delete…] [TIMES]
+// TIMES (1 if not given) repeats the changes, each change a write of its own.
 #include "Exception.h"
 #include "JetDatabase.h"
 
@@ -11,11 +12,14 @@ using namespace maaref;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
+    const int times = argc == 4 ? QString::fromLatin1(argv[3]).toInt() : 1;
+    QStringList changes;
+    for (int n = 0; n < times; ++n) changes += QString::fromLatin1(argv[2]).split(QLatin1Char(','));
     try {
         const auto table = openJetDatabase(QString::fromLocal8Bit(argv[1]))->openTable(QStringLiteral("Table1"));
-        for (const QString& what : QString::fromLatin1(argv[2]).split(QLatin1Char(','))) {
+        for (const QString& what : changes) {
             QVector<bool> changed(table->columns().size(), false);
             if (what == QLatin1String("post")) {
                 const RecordValues original = table->fetch(3);

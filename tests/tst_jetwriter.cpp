@@ -45,6 +45,22 @@ QString describe(const QVector<QVariant>& row) {
     return parts.join(u" | "_qs);
 }
 
+// Pages of the file's indexes that are in use: leaves and nodes.
+QPair<int, int> indexPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QByteArray bytes = file.readAll();
+    QPair<int, int> counts{0, 0};
+    for (qsizetype at = 0; at < bytes.size(); at += 4096) {
+        if (bytes.at(at) == 0x04)
+            ++counts.first;
+        else if (bytes.at(at) == 0x03)
+            ++counts.second;
+    }
+    return counts;
+}
+
 // The rows in the order of a key column given as text (libmdb lists a moved row where it lies).
 Rows sortedByFirst(Rows rows) {
     std::sort(rows.begin(), rows.end(), [](const QVector<QVariant>& a, const QVector<QVariant>& b) {
@@ -69,6 +85,7 @@ private slots:
     void initTestCase();
     void edits_data();
     void edits();
+    void insertsUntilNewPages_data();
     void insertsUntilNewPages();
     void deletes_data();
     void deletes();
@@ -210,48 +227,100 @@ void TestJetWriter::edits() {
     checkFile(path, model);
 }
 
-// Rows are added at the end of the table's order, new pages are taken for them, and the key
-// numbers go on from the file's own counter.
+void TestJetWriter::insertsUntilNewPages_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("inserts");
+    QTest::addColumn<int>("leavesAdded");  // pages of the key index
+    QTest::addColumn<int>("nodesAdded");
+    QTest::addColumn<int>("deletedAfter");  // the last rows, deleted at the end
+    QTest::addColumn<int>("leavesGoneAfter");
+    QTest::newRow("rows and long values on new pages") << u"jet4-table1.mdb"_qs << 40 << 0 << 0 << 0 << 0;
+    // The last leaf (605..1250) is nearly full: it splits, and the root node names one more leaf.
+    QTest::newRow("the last leaf of the key index splits") << u"jet4-history.mdb"_qs << 100 << 1 << 0 << 0 << 0;
+    // The key index is one leaf, which is its root: its page becomes the node above two leaves. The
+    // second leaf (the last 33 numbers) is then emptied and given back to the file's free pages.
+    QTest::newRow("the key index's only leaf splits, the new leaf emptied again")
+        << u"jet4-table1.mdb"_qs << 620 << 1 << 1 << 40 << 1;
+}
+
+// Rows are added at the end of the table's order, new pages are taken for them, the key numbers go
+// on from the file's own counter, and the key index takes new pages when its leaves are full.
 void TestJetWriter::insertsUntilNewPages() {
-    const QString path = copyOf(u"jet4-table1.mdb"_qs);
+    QFETCH(QString, fixture);
+    QFETCH(int, inserts);
+    QFETCH(int, leavesAdded);
+    QFETCH(int, nodesAdded);
+    QFETCH(int, deletedAfter);
+    QFETCH(int, leavesGoneAfter);
+    const QString path = copyOf(fixture);
     const qint64 sizeBefore = QFileInfo(path).size();
+    const QPair<int, int> indexBefore = indexPages(path);
     Rows model = readAll(path);
+    const qsizetype rowsBefore = model.size();
     {
         const auto table = openTable1(path);
-        for (int n = 0; n < 40; ++n) {
+        int number = 0;
+        for (int n = 0; n < inserts; ++n) {
             RecordValues values(5);
             values[1] = u"پرسش شماره %1 "_qs.arg(n).repeated(10).left(250);
             values[2] = u"پرسش؟"_qs;
-            values[3] = QString(1500 + 200 * n, QChar(0x0627 + n % 20));
+            values[3] = n < 40 ? QString(1500 + 200 * n, QChar(0x0627 + n % 20)) : u"پاسخ %1"_qs.arg(n);
             const QVector<bool> changed{false, true, true, true, false};
             const RowKey key = table->insert(values, changed);
-            values[0] = QString::number(16 + n);
+            number = n == 0 ? table->fetch(key).at(0).toInt() : number + 1;
+            values[0] = QString::number(number);
             model.append(values);
             QVERIFY(sameRow(table->fetch(key), values));
         }
-        QCOMPARE(table->selectKeys(nullptr).size(), size_t(55));
-        QCOMPARE(table->lastKey(), std::optional<RowKey>(54));
+        QCOMPARE(table->selectKeys(nullptr).size(), size_t(rowsBefore + inserts));
+        QCOMPARE(table->lastKey(), std::optional<RowKey>(rowsBefore + inserts - 1));
     }
+    if (fixture == u"jet4-table1.mdb"_qs)
+        QCOMPARE(model.at(rowsBefore).at(0).toInt(), 16);
     // 40 rows of 500 bytes do not fit the table's one page; the answers need long-value pages.
-    QVERIFY(QFileInfo(path).size() >= sizeBefore + 40 * 4096);
+    QVERIFY(QFileInfo(path).size() >= sizeBefore + std::min(inserts, 40) * 4096);
+    const QPair<int, int> indexAfter = indexPages(path);
+    QCOMPARE(indexAfter.first - indexBefore.first, leavesAdded);
+    QCOMPARE(indexAfter.second - indexBefore.second, nodesAdded);
+    if (deletedAfter > 0) {
+        const auto table = openTable1(path);
+        const std::vector<RowKey> keys = table->selectKeys(nullptr);
+        for (int n = 1; n <= deletedAfter; ++n) {
+            const RowKey key = keys.at(keys.size() - size_t(n));
+            table->remove(key, table->fetch(key));
+            model.removeLast();
+        }
+        QCOMPARE(indexAfter.first - indexPages(path).first, leavesGoneAfter);
+    }
     checkFile(path, model);
 }
 
 void TestJetWriter::deletes_data() {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QList<int>>("rows");  // positions at the start; -1 for every row
+    QTest::addColumn<QList<int>>("keyRanges");  // ranges (first, last) of key numbers whose rows go too
     QTest::addColumn<int>("addedAfter");
-    QTest::newRow("the last row") << u"jet4-table1.mdb"_qs << QList<int>{14} << 0;
-    QTest::newRow("every row, then one added") << u"jet4-table1.mdb"_qs << QList<int>{-1} << 1;
-    QTest::newRow("every row, no index") << u"jet4-noindex.mdb"_qs << QList<int>{-1} << 2;
-    QTest::newRow("first, moved, last of a history") << u"jet4-history.mdb"_qs << QList<int>{0, 1, 1078, 500} << 1;
+    QTest::addColumn<int>("leavesGone");  // pages of the key index given back
+    QTest::newRow("the last row") << u"jet4-table1.mdb"_qs << QList<int>{14} << QList<int>{} << 0 << 0;
+    QTest::newRow("every row, then one added") << u"jet4-table1.mdb"_qs << QList<int>{-1} << QList<int>{} << 1 << 0;
+    QTest::newRow("every row, no index") << u"jet4-noindex.mdb"_qs << QList<int>{-1} << QList<int>{} << 2 << 0;
+    QTest::newRow("first, moved, last of a history")
+        << u"jet4-history.mdb"_qs << QList<int>{0, 1, 1078, 500} << QList<int>{} << 1 << 0;
+    // The history's key index: a node above the leaves 1..301, 302..604 and 605..1250 (its tail).
+    QTest::newRow("a middle leaf of the key index emptied")
+        << u"jet4-history.mdb"_qs << QList<int>{} << QList<int>{302, 604} << 1 << 1;
+    QTest::newRow("the first and the last leaves of the key index emptied")
+        << u"jet4-history.mdb"_qs << QList<int>{} << QList<int>{1, 301, 605, 1250} << 2 << 2;
 }
 
 void TestJetWriter::deletes() {
     QFETCH(QString, fixture);
     QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, keyRanges);
     QFETCH(int, addedAfter);
+    QFETCH(int, leavesGone);
     const QString path = copyOf(fixture);
+    const int leavesBefore = indexPages(path).first;
     Rows model = readAll(path);
     {
         const auto table = openTable1(path);
@@ -261,6 +330,10 @@ void TestJetWriter::deletes() {
             positions.clear();
             for (int i = 0; i < int(keys.size()); ++i) positions.append(i);
         }
+        for (qsizetype r = 0; r + 1 < keyRanges.size(); r += 2)
+            for (int i = 0; i < int(model.size()); ++i)
+                if (const int key = model.at(i).at(0).toInt(); key >= keyRanges.at(r) && key <= keyRanges.at(r + 1))
+                    positions.append(i);
         QList<int> gone;
         for (const int position : positions) {
             table->remove(keys.at(size_t(position)), table->fetch(keys.at(size_t(position))));
@@ -280,6 +353,7 @@ void TestJetWriter::deletes() {
             model.append(table->fetch(key));
         }
     }
+    QCOMPARE(leavesBefore - indexPages(path).first, leavesGone);
     checkFile(path, model);
 }
 
@@ -340,11 +414,18 @@ void TestJetWriter::randomSequence() {
 
 void TestJetWriter::killedAtEveryWrite_data() {
     QTest::addColumn<QString>("operation");
-    QTest::newRow("post") << u"post"_qs;
-    QTest::newRow("insert") << u"insert"_qs;
-    QTest::newRow("delete") << u"delete"_qs;
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("insertedBefore");  // rows added to the copy first, in writes of their own
+    QTest::addColumn<int>("leavesAdded");     // pages of the key index the changes add
+    const QString table1 = u"jet4-table1.mdb"_qs;
+    QTest::newRow("post") << u"post"_qs << table1 << 0 << 0;
+    QTest::newRow("insert") << u"insert"_qs << table1 << 0 << 0;
+    QTest::newRow("delete") << u"delete"_qs << table1 << 0 << 0;
     // The second change overwrites the journal the first one left, which holds more pages.
-    QTest::newRow("post, then insert") << u"post,insert"_qs;
+    QTest::newRow("post, then insert") << u"post,insert"_qs << table1 << 0 << 0;
+    // 41 rows fill the history's last leaf of the key index: the next one splits it.
+    QTest::newRow("insert that splits a leaf of the key index")
+        << u"insert"_qs << u"jet4-history.mdb"_qs << 41 << 1;
 }
 
 // The editing program is killed at each of its writes in turn (by a preloaded fault injector,
@@ -353,8 +434,10 @@ void TestJetWriter::killedAtEveryWrite_data() {
 // left when the program ends normally.
 void TestJetWriter::killedAtEveryWrite() {
     QFETCH(QString, operation);
-    const QString fixture = u"jet4-table1.mdb"_qs;
-    auto run = [&](const QString& path, const QString& operations, int killAt) {
+    QFETCH(QString, fixture);
+    QFETCH(int, insertedBefore);
+    QFETCH(int, leavesAdded);
+    auto run = [&](const QString& path, const QString& operations, int killAt, int times = 1) {
         QProcess editor;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (killAt > 0) {
@@ -362,7 +445,7 @@ void TestJetWriter::killedAtEveryWrite() {
             environment.insert(u"KILL_AT_WRITE"_qs, QString::number(killAt));
         }
         editor.setProcessEnvironment(environment);
-        editor.start(QStringLiteral(JET_EDIT), {path, operations});
+        editor.start(QStringLiteral(JET_EDIT), {path, operations, QString::number(times)});
         editor.waitForFinished(60000);
         return editor.exitStatus() == QProcess::NormalExit && editor.exitCode() == 0 &&
                editor.readAllStandardOutput().startsWith("done");
@@ -371,23 +454,35 @@ void TestJetWriter::killedAtEveryWrite() {
         // The first copy of the file is made beforehand, so that the writes counted are the change's.
         QVERIFY(QFile::copy(path, QFileInfo(path).dir().filePath(u"oloom-original.mdb"_qs)));
     };
+    // The file the changes start from: the fixture, with the rows added first if any.
+    const QString start = copyOf(fixture);
+    if (insertedBefore > 0)
+        QVERIFY(run(start, u"insert"_qs, 0, insertedBefore));
+    auto copyOfStart = [&]() {
+        const QString path = copyOf(fixture);
+        QFile::remove(path);
+        if (!QFile::copy(start, path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+            return QString();
+        return path;
+    };
     // The file's contents before and after each change.
-    QList<QByteArray> states{sha256Of(jetfixture::kFixtures + u'/' + fixture)};
+    QList<QByteArray> states{sha256Of(start)};
     const QStringList operations = operation.split(u',');
     QString finished;
     for (qsizetype done = 1; done <= operations.size(); ++done) {
-        finished = copyOf(fixture);
+        finished = copyOfStart();
         withBackup(finished);
         QVERIFY(run(finished, operations.first(done).join(u','), 0));
         QVERIFY(!QFileInfo::exists(finished + u"-journal"_qs));
         states.append(sha256Of(finished));
         QVERIFY(states.last() != states.at(done - 1));
     }
+    QCOMPARE(indexPages(finished).first - indexPages(start).first, leavesAdded);
     const Rows expected = readAll(finished);
 
     int killed = 0;
     for (int k = 1; k < 400; ++k) {
-        const QString path = copyOf(fixture);
+        const QString path = copyOfStart();
         withBackup(path);
         if (run(path, operation, k))
             break;  // fewer writes than k: every write was interrupted once

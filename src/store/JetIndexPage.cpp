@@ -46,6 +46,15 @@ std::optional<JetIndexPage> JetIndexPage::read(const QByteArray& page) {
     return index;
 }
 
+JetIndexPage JetIndexPage::blank(quint32 tablePage, bool leaf) {
+    JetIndexPage index;
+    index.original_ = QByteArray(JetFile::kPageSize, '\0');
+    index.original_[1] = 0x01;
+    JetPage::put32(index.original_.data() + 4, tablePage);
+    index.leaf_ = leaf;
+    return index;
+}
+
 quint32 JetIndexPage::childOf(const QByteArray& nodeEntry) {
     const auto* at = reinterpret_cast<const uchar*>(nodeEntry.constData()) + nodeEntry.size() - 4;
     return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | at[3];
@@ -65,6 +74,10 @@ std::optional<QByteArray> JetIndexPage::written() const {
     }
     QByteArray page = original_;
     page.replace(kMaskOffset, JetFile::kPageSize - kMaskOffset, QByteArray(JetFile::kPageSize - kMaskOffset, '\0'));
+    page[0] = char(leaf_ ? JetPage::kIndexLeaf : JetPage::kIndexNode);
+    JetPage::put32(page.data() + 12, previous_);
+    JetPage::put32(page.data() + 16, next_);
+    JetPage::put32(page.data() + 20, tail_);
     JetPage::put16(page.data() + kPrefixSizeOffset, quint16(prefix));
     int at = 0;
     for (qsizetype i = 0; i < entries_.size(); ++i) {

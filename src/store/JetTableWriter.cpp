@@ -4,7 +4,7 @@
 #include "JetChange.h"
 #include "JetDataPage.h"
 #include "JetFile.h"
-#include "JetIndexPage.h"
+#include "JetIndexTree.h"
 #include "JetPage.h"
 #include "JetUsageMap.h"
 
@@ -28,19 +28,11 @@ constexpr int kDead = JetPage::kDeletedFlag | JetPage::kOverflowFlag;
 constexpr int kRoomWorthListing = 64;      // a data page with this much room is listed as having room
 constexpr quint32 kFreePageMap = 1 << 8;   // page 1, row 0
 constexpr int kIndexCountsStart = 63;
-constexpr int kMostIndexDepth = 16;
 
 QByteArray le32Bytes(quint32 value) {
     QByteArray bytes(4, '\0');
     JetPage::put32(bytes.data(), value);
     return bytes;
-}
-
-int compareBytes(QByteArrayView a, QByteArrayView b) {
-    const int common = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
-    if (common != 0)
-        return common;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 // Text in the column's stored form: Jet's compressed form where the column asks for it and it is
@@ -368,80 +360,36 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
                                .arg(named ? named->name : QStringLiteral("?"), index.name));
         }
 
-        const QByteArray search = oldKey ? longKeyEntry(*oldKey, oldPlace) : longKeyEntry(*newKey, newPlace);
-        // Down from the root to the leaf that holds (or is to hold) the entry, noting at each node
-        // the entry that leads down (-1: the node's last leaf, which no entry names).
-        QVector<QPair<quint32, int>> path;
-        quint32 pageNumber = data.firstPage;
-        std::optional<JetIndexPage> page;
-        for (int depth = 0;; ++depth) {
-            if (depth == kMostIndexDepth || pageNumber == 0 || pageNumber >= work.change.pageCount() ||
-                !(page = JetIndexPage::read(work.change.peek(pageNumber))))
-                refuse(action, QStringLiteral("the index %1 of the file cannot be read").arg(index.name));
-            if (page->leaf())
+        const QByteArray entry = oldKey ? longKeyEntry(*oldKey, oldPlace) : longKeyEntry(*newKey, newPlace);
+        const JetUsageMap indexPages = JetUsageMap::read(file_, data.usedPages);
+        auto takePage = [&]() {
+            const quint32 page = allocatePage(work, 0);
+            if (!indexPages.set(work.change, page, true))
+                refuse(action,
+                       QStringLiteral("the index %1 would need another page, which its map of pages cannot take")
+                           .arg(index.name));
+            return page;
+        };
+        auto givePage = [&](quint32 page) {
+            // Given back zeroed and no longer the index's. The file's map of free pages lists it
+            // when the map covers it; a page outside the pages the map covers stays counted as used
+            // (a hole in the file, as other writers of the format leave it) and is not taken again.
+            work.change.page(page) = QByteArray(JetFile::kPageSize, '\0');
+            work.freePages.set(work.change, page, true);
+            indexPages.set(work.change, page, false);
+        };
+        JetIndexTree tree(work.change, data.firstPage, work.def.firstPage(), takePage, givePage);
+        switch (oldKey ? tree.remove(entry) : tree.insert(entry)) {
+            case JetIndexTree::Outcome::kDone:
                 break;
-            const QVector<QByteArray>& entries = page->entries();
-            int i = 0;
-            while (i < entries.size() && compareBytes(QByteArrayView(entries.at(i)).chopped(4), search) < 0) ++i;
-            if (i < entries.size()) {
-                path.append({pageNumber, i});
-                pageNumber = JetIndexPage::childOf(entries.at(i));
-            } else if (page->tail() != 0) {
-                path.append({pageNumber, -1});
-                pageNumber = page->tail();
-            } else if (!entries.isEmpty()) {
-                path.append({pageNumber, int(entries.size()) - 1});
-                pageNumber = JetIndexPage::childOf(entries.last());
-            } else {
+            case JetIndexTree::Outcome::kUnreadable:
                 refuse(action, QStringLiteral("the index %1 of the file cannot be read").arg(index.name));
-            }
-        }
-        QVector<QByteArray>& entries = page->entries();
-        const int countBefore = int(entries.size());
-        if (oldKey) {
-            const qsizetype at = entries.indexOf(search);
-            if (at < 0)
+            case JetIndexTree::Outcome::kNotListed:
                 refuse(action, QStringLiteral("the index %1 of the file does not list the record").arg(index.name));
-            entries.removeAt(at);
-            if (entries.isEmpty() && !path.isEmpty())
-                refuse(action, QStringLiteral("a page of the index %1 would be left empty, which this program does "
-                                              "not handle")
-                                   .arg(index.name));
-        } else {
-            qsizetype at = 0;
-            while (at < entries.size() && compareBytes(entries.at(at), search) < 0) ++at;
-            entries.insert(at, search);
-        }
-        const std::optional<QByteArray> written = page->written();
-        if (!written)
-            refuse(action, QStringLiteral("the index %1 would need another page, which this program does not add")
-                               .arg(index.name));
-        work.change.page(pageNumber) = *written;
-        // A node names each page below by that page's last entry: when the last entry changed,
-        // the nodes above learn the new one.
-        const bool lastChanged = oldKey ? entries.size() < countBefore && (entries.isEmpty() || compareBytes(entries.last(), search) < 0)
-                                        : entries.last() == search;
-        if (lastChanged && !entries.isEmpty()) {
-            QByteArray last = entries.last();
-            quint32 below = pageNumber;
-            for (qsizetype level = path.size() - 1; level >= 0; --level) {
-                const auto [nodeNumber, i] = path.at(level);
-                if (i < 0)
-                    break;
-                std::optional<JetIndexPage> node = JetIndexPage::read(work.change.peek(nodeNumber));
-                QByteArray& entry = node->entries()[i];
-                QByteArray child(4, '\0');
-                for (int b = 0; b < 4; ++b) child[b] = char(below >> (24 - 8 * b));
-                entry = last + child;
-                const std::optional<QByteArray> nodeWritten = node->written();
-                if (!nodeWritten)
-                    refuse(action, QStringLiteral("the index %1 would need another page, which this program does not add")
-                                       .arg(index.name));
-                work.change.page(nodeNumber) = *nodeWritten;
-                if (i != node->entries().size() - 1)
-                    break;
-                below = nodeNumber;
-            }
+            case JetIndexTree::Outcome::kTooLarge:
+                refuse(action,
+                       QStringLiteral("the index %1 would need another page, which this program does not add")
+                           .arg(index.name));
         }
         // The count of entries the index keeps in the table's definition.
         QByteArray& definition = work.change.page(work.def.firstPage());
