@@ -311,6 +311,10 @@ void TestJetWriter::deletes_data() {
         << u"jet4-history.mdb"_qs << QList<int>{} << QList<int>{302, 604} << 1 << 1;
     QTest::newRow("the first and the last leaves of the key index emptied")
         << u"jet4-history.mdb"_qs << QList<int>{} << QList<int>{1, 301, 605, 1250} << 2 << 2;
+    // The root node is left with no page below: it becomes an empty leaf again (three leaves gone,
+    // one more), and takes the next entries.
+    QTest::newRow("every row of a history, then two added")
+        << u"jet4-history.mdb"_qs << QList<int>{-1} << QList<int>{} << 2 << 2;
 }
 
 void TestJetWriter::deletes() {

@@ -153,8 +153,8 @@ QVector<JetIndexTree::Item> JetIndexTree::settle(const Level& level, bool root, 
         changed_.insert(level.page);
         return {{items.last().name, level.page}};
     }
-    // A node is not split: only files of hundreds of thousands of records reach that, and it is
-    // refused as a page the index would need.
+    // A node is not split: only large indexes (about 100,000 records or more) come to that, and it
+    // is refused as a page the index would need.
     if (!page.leaf())
         throw Failed(Outcome::kTooLarge);
     // Split: an entry added at the end (a new number) goes alone to the new page, leaving the old
