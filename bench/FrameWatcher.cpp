@@ -310,7 +310,8 @@ FrameWatcher::Responsiveness FrameWatcher::clickAndWatch(const Program& program,
         ++captures;
         if (difference(pixels, last) > kTolerance) {  // not the caret blinking
             const auto now = Clock::now();
-            r.longestGapMs = std::max(r.longestGapMs, std::chrono::duration<double, std::milli>(now - lastChange).count());
+            r.longestGapMs =
+                std::max(r.longestGapMs, std::chrono::duration<double, std::milli>(now - lastChange).count());
             lastChange = now;
             ++r.changes;
             last.swap(pixels);

@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     const int runs = args.contains(u"--runs"_qs) ? args.value(args.indexOf(u"--runs"_qs) + 1).toInt() : 200;
     QTemporaryDir folder;
     const QString path = folder.filePath(u"oloom.mdb"_qs);
-    if (!QFile::copy(args.at(1), path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)) {
+    if (!QFile::copy(args.at(1), path) ||
+        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(args.at(1)));
         return 1;
     }
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
             RecordValues values = original;
             // An edit as a user makes it: a few words more, or a few less.
             const QString text = original.at(answer).toString();
-            values[answer] = run % 2 ? text + u" و این جمله افزوده شد"_qs : text.left(std::max<qsizetype>(text.size() - 20, 0));
+            values[answer] = run % 2 ? text + u" و این جمله افزوده شد"_qs
+                                     : text.left(std::max<qsizetype>(text.size() - 20, 0));
             QElapsedTimer timer;
             timer.start();
             table->update(key, original, values, changed);
@@ -60,10 +62,11 @@ int main(int argc, char** argv) {
         }
         std::sort(ms.begin(), ms.end());
         const QStorageInfo storage(folder.path());
-        std::printf("file system: %s (%s)\n", storage.fileSystemType().constData(), qPrintable(storage.device()));
+        std::printf("file system: %s (%s)\n", storage.fileSystemType().constData(),
+                    qPrintable(storage.device()));
         std::printf("first post (with the copy of the file): %.1f ms\n", first);
-        std::printf("post of an edited answer, %zu runs: median %.2f ms, 90%% %.2f ms, max %.2f ms\n", ms.size(),
-                    ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back());
+        std::printf("post of an edited answer, %zu runs: median %.2f ms, 90%% %.2f ms, max %.2f ms\n",
+                    ms.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back());
     } catch (const Exception& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

@@ -17,8 +17,8 @@
 #include "TADOTable.h"
 #include "TDataSource.h"
 
-#include <QCoreApplication>
 #include <sqlite3.h>
+#include <QCoreApplication>
 
 #include <unistd.h>
 #include <algorithm>
@@ -284,7 +284,8 @@ struct Options {
     std::string bare;
     fs::path pictures;  // where to keep the pictures the windows settled on
     bool verbose = false;
-    bool searches = true;  // --no-search leaves the searches out (at 1,000,000 records they take many minutes)
+    bool searches =
+        true;  // --no-search leaves the searches out (at 1,000,000 records they take many minutes)
 };
 
 Options parse(int argc, char* argv[]) {
@@ -321,7 +322,8 @@ Options parse(int argc, char* argv[]) {
     if (o.maaref.empty() != o.bare.empty())
         throw std::invalid_argument("--maaref and --bare go together");
     if (isAccessFile(o.file) && o.sameRows.empty())
-        throw std::invalid_argument(o.file.string() + " is an Access file: give the same rows in SQLite with --same-rows");
+        throw std::invalid_argument(o.file.string() +
+                                    " is an Access file: give the same rows in SQLite with --same-rows");
     if (!o.sameRows.empty() && !fs::is_regular_file(o.sameRows))
         throw std::invalid_argument(o.sameRows.string() + " is not a file");
     for (const std::string& program : {o.maaref, o.bare})
@@ -454,8 +456,8 @@ void benchStore(const Options& o) {
     if (!o.searches)
         return;
     // Searches: ours (with folding) against SQLite's LIKE on the same file.
-    std::vector<std::string> searchHeader{"search",    "matches",   "ours",     "LIKE matches", "SQLite LIKE",
-                                          "ours/LIKE", "read only", "grep -F",  "ours/grep",    "cancel"};
+    std::vector<std::string> searchHeader{"search",    "matches",   "ours",    "LIKE matches", "SQLite LIKE",
+                                          "ours/LIKE", "read only", "grep -F", "ours/grep",    "cancel"};
     // For an Access file, the store's search again on the same rows in SQLite.
     std::unique_ptr<Store> sqliteStore;
     if (!o.sameRows.empty()) {
@@ -482,7 +484,8 @@ void benchStore(const Options& o) {
                 QStringLiteral("%1 like '%%2%'")
                     .arg(QString::fromLatin1(bench::kSearchFields[f]), QString::fromUtf8(word));
             std::vector<double> ours, cancel, oursOnSqlite, ignored;
-            const auto searchTimes = [&](Store& on, std::vector<double>& found, std::vector<double>& cancelled) {
+            const auto searchTimes = [&](Store& on, std::vector<double>& found,
+                                         std::vector<double>& cancelled) {
                 on.table.setFilter(expression);
                 for (int i = 0; i <= o.runs; ++i) {
                     auto s = Clock::now();
@@ -522,7 +525,8 @@ void benchStore(const Options& o) {
                                          ratio(median(ours), grep),
                                          ms(median(cancel))};
             if (sqliteStore)
-                row.insert(row.begin() + 3, {ms(median(oursOnSqlite)), ratio(median(ours), median(oursOnSqlite))});
+                row.insert(row.begin() + 3,
+                           {ms(median(oursOnSqlite)), ratio(median(ours), median(oursOnSqlite))});
             search.add(row);
             if (f == 1 && std::string(kind) == "rare") {
                 answerRatio = median(ours) / like;
@@ -538,10 +542,12 @@ void benchStore(const Options& o) {
         "read only: SQLite hands each text to a function that matches nothing; grep -F: grep -F -c in the C\n"
         "locale over the same texts exported to a file, one a line, process start included;\n"
         "cancel: setFiltered(false))");
-    std::printf("  answer search, rare word, ours/LIKE: %.2f×, ours/grep -F: %.2f×\n", answerRatio, answerGrepRatio);
+    std::printf("  answer search, rare word, ours/LIKE: %.2f×, ours/grep -F: %.2f×\n", answerRatio,
+                answerGrepRatio);
     if (sqliteStore)
-        std::printf("  answer search, rare word, ours on the Access file / on the same rows in SQLite: %.2f×\n",
-                    accessRatio);
+        std::printf(
+            "  answer search, rare word, ours on the Access file / on the same rows in SQLite: %.2f×\n",
+            accessRatio);
     (void)sink;
 }
 
@@ -672,8 +678,10 @@ void benchProcess(const Options& o) {
     // how long it goes without a change of its picture tells how long its loop was blocked.
     const auto quiet = std::chrono::milliseconds(int(std::max(1500.0, 3 * slowestSearchMs)));
     const std::vector<Watch> watched = watch({{800, 591}, {792, 655}}, quiet);
-    Table responsiveness({"search in the window (median of " + std::to_string(watched.size()) + ")", "value"});
-    responsiveness.add({"click to the last change of the picture", ms(medianWatched(watched, &Watch::busyMs))});
+    Table responsiveness(
+        {"search in the window (median of " + std::to_string(watched.size()) + ")", "value"});
+    responsiveness.add(
+        {"click to the last change of the picture", ms(medianWatched(watched, &Watch::busyMs))});
     responsiveness.add({"longest gap between repaints", ms(medianWatched(watched, &Watch::longestGapMs))});
     std::vector<double> gaps;
     for (const auto& r : watched) gaps.push_back(r.longestGapMs);
@@ -694,10 +702,11 @@ int main(int argc, char* argv[]) {
     try {
         options = parse(argc, argv);
     } catch (const std::exception& e) {
-        std::fprintf(stderr,
-                     "bench_store: %s\nusage: bench_store <file.db | file.mdb --same-rows file.db> [--runs N] "
-                     "[--no-search] [--maaref <program> --bare <program> [--pictures <folder>] [--verbose]]\n",
-                     e.what());
+        std::fprintf(
+            stderr,
+            "bench_store: %s\nusage: bench_store <file.db | file.mdb --same-rows file.db> [--runs N] "
+            "[--no-search] [--maaref <program> --bare <program> [--pictures <folder>] [--verbose]]\n",
+            e.what());
         return 2;
     }
     try {

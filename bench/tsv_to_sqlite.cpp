@@ -39,11 +39,21 @@ std::optional<std::string> unescape(const std::string& cell) {
             continue;
         }
         switch (cell[++i]) {
-            case 't': value += '\t'; break;
-            case 'r': value += '\r'; break;
-            case 'n': value += '\n'; break;
-            case '\\': value += '\\'; break;
-            default: value += '\\'; value += cell[i];
+            case 't':
+                value += '\t';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case 'n':
+                value += '\n';
+                break;
+            case '\\':
+                value += '\\';
+                break;
+            default:
+                value += '\\';
+                value += cell[i];
         }
     }
     return value;
@@ -91,14 +101,15 @@ int main(int argc, char* argv[]) {
                            nullptr, nullptr, nullptr),
               db, "create Table1");
         sqlite3_stmt* insert = nullptr;
-        check(sqlite3_prepare_v2(db, "INSERT INTO Table1 VALUES (?1, ?2, ?3, ?4, ?5)", -1, &insert, nullptr), db,
-              "insert");
+        check(sqlite3_prepare_v2(db, "INSERT INTO Table1 VALUES (?1, ?2, ?3, ?4, ?5)", -1, &insert, nullptr),
+              db, "insert");
         long long rows = 0;
         while (std::getline(std::cin, line)) {
             const std::vector<std::string> cells = splitTabs(line);
             if (cells.size() != header.size())
-                throw std::runtime_error("row " + std::to_string(rows + 1) + " has " + std::to_string(cells.size()) +
-                                         " fields, the header " + std::to_string(header.size()));
+                throw std::runtime_error("row " + std::to_string(rows + 1) + " has " +
+                                         std::to_string(cells.size()) + " fields, the header " +
+                                         std::to_string(header.size()));
             if (idColumn >= 0)
                 sqlite3_bind_int64(insert, 1, std::stoll(cells[size_t(idColumn)]));
             else
@@ -106,7 +117,8 @@ int main(int argc, char* argv[]) {
             for (size_t f = 0; f < names.size(); ++f) {
                 const auto value = unescape(cells[size_t(column[f])]);
                 if (value)
-                    sqlite3_bind_text(insert, int(f) + 2, value->data(), int(value->size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(insert, int(f) + 2, value->data(), int(value->size()),
+                                      SQLITE_TRANSIENT);
                 else
                     sqlite3_bind_null(insert, int(f) + 2);
             }

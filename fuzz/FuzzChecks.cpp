@@ -7,9 +7,9 @@
 
 #include <QVariant>
 #include <optional>
-#include <utility>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace maaref::fuzz {
 namespace {
@@ -95,12 +95,10 @@ bool sameName(const QString& a, const QString& b) {
 // The field name and the word after it as the text spells them.
 std::pair<QString, QString> spelledNameAndKeyword(const QString& text, const QString& name) {
     qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
+    while (i < text.size() && text.at(i).isSpace()) ++i;
     const QString spelledName = text.mid(i, name.size());
     i += name.size();
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
+    while (i < text.size() && text.at(i).isSpace()) ++i;
     return {spelledName, text.mid(i, 4)};
 }
 
@@ -125,7 +123,8 @@ QString checkFilterExpression(std::string_view input) {
                 return QStringLiteral("refused without saying why: %1").arg(shown(text));
             // The message quotes the text shortened: never cut between the halves of a pair.
             if (asStored(text) == text && asStored(refusal) != refusal)
-                return QStringLiteral("refusing %1 says %2, with a lone surrogate").arg(shown(text), shown(refusal));
+                return QStringLiteral("refusing %1 says %2, with a lone surrogate")
+                    .arg(shown(text), shown(refusal));
             continue;
         }
         if (filter->column() < 0 || filter->column() >= questionColumns().size())
@@ -178,7 +177,8 @@ QString checkTextMatcher(std::string_view input) {
         // the whole text finds.
         if (viaUtf8 != matcher.matchesUtf8ByFullScan(textBytes))
             return QStringLiteral("pattern %1 on the bytes of %2: the key search says %3, the full scan %4")
-                .arg(shown(pattern), shown(text), QVariant(viaUtf8).toString(), QVariant(!viaUtf8).toString());
+                .arg(shown(pattern), shown(text), QVariant(viaUtf8).toString(),
+                     QVariant(!viaUtf8).toString());
         if (validUtf8 && viaUtf16 != viaUtf8)
             return QStringLiteral("pattern %1 on %2: UTF-16 says %3, UTF-8 says %4")
                 .arg(shown(pattern), shown(text), QVariant(viaUtf16).toString(),
@@ -261,8 +261,8 @@ QString checkMatchSpans(std::string_view input) {
                   std::tuple{"filter", filter->accepts(QVariant(text)), filter->matcher().spans(text)}}) {
                 if (accepts == spans.empty())
                     return QStringLiteral("%1 %2 %3 %4 and finds %5 spans")
-                        .arg(QString::fromLatin1(name), shown(pattern), accepts ? QStringLiteral("accepts") : QStringLiteral("refuses"),
-                             shown(text))
+                        .arg(QString::fromLatin1(name), shown(pattern),
+                             accepts ? QStringLiteral("accepts") : QStringLiteral("refuses"), shown(text))
                         .arg(spans.size());
                 qsizetype end = 0;
                 for (const MatchSpan& span : spans) {
@@ -279,7 +279,8 @@ QString checkMatchSpans(std::string_view input) {
                     };
                     if (splitsPair(span.start) || splitsPair(end))
                         return where + QStringLiteral(" cuts a pair of surrogates");
-                    if (span.length > 0 && !holdsNeedle.matches(QStringView(text).mid(span.start, span.length)))
+                    if (span.length > 0 &&
+                        !holdsNeedle.matches(QStringView(text).mid(span.start, span.length)))
                         return where + QStringLiteral(" does not hold the needle");
                 }
             }

@@ -122,9 +122,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     // store until it ends; its outcome (or its error) is taken here once it has ended.
     ADOTable1->setBackgroundSearchFrom(kBackgroundSearchRecords);
     new SearchInProgress(this, ADOTable1, DBGrid1,
-                         {DBGrid1, DBMemo1, DBMemo2, DBMemo3, SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4,
-                          SpeedButton8});
-    connect(ADOTable1, &TADOTable::searchEnded, this, [this] { guarded([this] { ADOTable1->WaitForSearch(); }); });
+                         {DBGrid1, DBMemo1, DBMemo2, DBMemo3, SpeedButton1, SpeedButton2, SpeedButton3,
+                          SpeedButton4, SpeedButton8});
+    connect(ADOTable1, &TADOTable::searchEnded, this,
+            [this] { guarded([this] { ADOTable1->WaitForSearch(); }); });
 
     // The loaded pass: the store opens here; each failure is reported and loading goes on.
     guarded([this] { ADOConnection1->loaded(); });

@@ -60,7 +60,10 @@ inline std::optional<QVector<QVector<QVariant>>> read(const QString& path, const
     if (!mdb)
         return std::nullopt;
     std::optional<QVector<QVector<QVariant>>> result;
-    MdbTableDef* table = mdb_read_catalog(mdb, MDB_TABLE) ? mdb_read_table_by_name(mdb, const_cast<gchar*>(tableName.toUtf8().constData()), MDB_TABLE) : nullptr;
+    MdbTableDef* table =
+        mdb_read_catalog(mdb, MDB_TABLE)
+            ? mdb_read_table_by_name(mdb, const_cast<gchar*>(tableName.toUtf8().constData()), MDB_TABLE)
+            : nullptr;
     if (table && mdb_read_columns(table)) {
         result.emplace();
         std::vector<MdbField> fields(table->num_cols);

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     QStringList changes;
     for (int n = 0; n < times; ++n) changes += QString::fromLatin1(argv[2]).split(QLatin1Char(','));
     try {
-        const auto table = openJetDatabase(QString::fromLocal8Bit(argv[1]))->openTable(QStringLiteral("Table1"));
+        const auto table =
+            openJetDatabase(QString::fromLocal8Bit(argv[1]))->openTable(QStringLiteral("Table1"));
         for (const QString& what : changes) {
             QVector<bool> changed(table->columns().size(), false);
             if (what == QLatin1String("post")) {

@@ -450,7 +450,8 @@ void TestBackgroundSearch::jetDamageFoundAsOnWindowThread() {
 
     store.table.setBackgroundSearchFrom(-1);
     const QString here = errorOf([&] { store.table.setFiltered(true); });
-    QVERIFY2(here.startsWith(store.folder.path() + u": the file is damaged or cut short"_qs), qPrintable(here));
+    QVERIFY2(here.startsWith(store.folder.path() + u": the file is damaged or cut short"_qs),
+             qPrintable(here));
     QVERIFY(!store.table.filtered());
 
     store.table.setBackgroundSearchFrom(0);

@@ -6,8 +6,8 @@
 #include "Provider.h"
 #include "SqliteFixture.h"
 
-#include <QtTest>
 #include <unistd.h>
+#include <QtTest>
 
 using namespace maaref;
 
@@ -23,7 +23,8 @@ private slots:
         fixture::Folder here;
         fixture::writeDatabase(here.path(), {fixture::row(QStringLiteral("here"))});
         QVERIFY(QDir().mkpath(here.path(QStringLiteral("mine"))));
-        fixture::writeDatabase(here.path(QStringLiteral("mine/q.sqlite")), {fixture::row(QStringLiteral("mine"))});
+        fixture::writeDatabase(here.path(QStringLiteral("mine/q.sqlite")),
+                               {fixture::row(QStringLiteral("mine"))});
 
         setDatabaseFile(QStringLiteral("mine/q.sqlite"));
         QDir::setCurrent(here.path(QStringLiteral("mine")));

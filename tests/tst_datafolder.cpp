@@ -33,7 +33,8 @@ private slots:
         sample_ = home_.filePath(QStringLiteral("installed/oloom.mdb"));
         QVERIFY(QDir().mkpath(home_.filePath(QStringLiteral("installed"))));
         write(sample_, QByteArrayLiteral("SQLite format 3\0the sample"));
-        QVERIFY(QFile::setPermissions(sample_, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(
+            sample_, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     }
 
     void folderFollowsXdgDataHome_data() {
@@ -76,7 +77,8 @@ private slots:
         if (kind == QLatin1String("link"))
             QVERIFY(QFile::link(data.filePath(QStringLiteral("gone.mdb")), database));
         else
-            write(database, kind == QLatin1String("file") ? QByteArrayLiteral("the user's edits") : QByteArray());
+            write(database,
+                  kind == QLatin1String("file") ? QByteArrayLiteral("the user's edits") : QByteArray());
         const QByteArray before = contents(database);
 
         QCOMPARE(DataFolder::prepareDatabase(sample_), database);
@@ -89,8 +91,8 @@ private slots:
         QTest::addColumn<QString>("sample");
         QTest::addColumn<bool>("folderIsAFile");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("sample not installed") << QStringLiteral("missing/oloom.mdb") << false
-                                              << QStringLiteral("the sample is not installed");
+        QTest::newRow("sample not installed")
+            << QStringLiteral("missing/oloom.mdb") << false << QStringLiteral("the sample is not installed");
         QTest::newRow("data folder is a file") << QString() << true << QStringLiteral("cannot be made");
     }
     void failedCopyIsReportedAndLeavesNothing() {

@@ -47,14 +47,17 @@ void TestErrorReport::fullStopRule() {
 void TestErrorReport::topLevelText() {
     QCOMPARE(topLevelReportText(u"EOleSysError"_qs, u"maaref"_qs, 0x4A1B2, u"Error creating object"_qs),
              u"Exception EOleSysError in module maaref at 0004A1B2.\r\nError creating object.\r\n"_qs);
-    QCOMPARE(topLevelReportText(u"E"_qs, u"m"_qs, 0, u"Ends."_qs), u"Exception E in module m at 00000000.\r\nEnds.\r\n"_qs);
-    QCOMPARE(topLevelReportText(u"E"_qs, u"m"_qs, 0, QString()), u"Exception E in module m at 00000000.\r\n\r\n"_qs);
+    QCOMPARE(topLevelReportText(u"E"_qs, u"m"_qs, 0, u"Ends."_qs),
+             u"Exception E in module m at 00000000.\r\nEnds.\r\n"_qs);
+    QCOMPARE(topLevelReportText(u"E"_qs, u"m"_qs, 0, QString()),
+             u"Exception E in module m at 00000000.\r\n\r\n"_qs);
     // A real error names the module that raised it and an offset within it.
     try {
         throw EOleSysError(u"broken"_qs);
     } catch (const Exception& e) {
         const QString text = topLevelReportText(e);
-        QVERIFY2(text.startsWith(u"Exception EOleSysError in module tst_errorreport at "_qs), qPrintable(text));
+        QVERIFY2(text.startsWith(u"Exception EOleSysError in module tst_errorreport at "_qs),
+                 qPrintable(text));
         QVERIFY(text.endsWith(u".\r\nbroken.\r\n"_qs));
     }
 }

@@ -34,7 +34,9 @@ void TestForm1::startsOnFirstRecord() {
     QVERIFY(recorder.boxes.isEmpty());
     QCOMPARE(form.ADOTable1->state(), DataSetState::Browse);
     QCOMPARE(form.DBMemo2->toPlainText(), u"t1 answer"_qs);
-    QCOMPARE(form.windowTitle(), u"\u0648\u0644\u06CC\u0646\u062F\u0648 \u0645\u0639\u0627\u0631\u0641 \u0642\u0631\u0622\u0646"_qs);
+    QCOMPARE(
+        form.windowTitle(),
+        u"\u0648\u0644\u06CC\u0646\u062F\u0648 \u0645\u0639\u0627\u0631\u0641 \u0642\u0631\u0622\u0646"_qs);
     QCOMPARE(form.size(), QSize(865, 682));
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
 }

@@ -2,8 +2,8 @@
 #include "Exception.h"
 #include "FilterExpression.h"
 #include "JetDatabase.h"
-#include "JetText.h"
 #include "JetFixture.h"
+#include "JetText.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -136,7 +136,8 @@ void TestJetProvider::initTestCase() {
     QVERIFY(dir_.isValid());
     // The Jet fixtures live beside the project (../shared/fixtures), not in it.
     if (!QFileInfo::exists(kFixtures + QStringLiteral("/jet4-table1.mdb")))
-        QSKIP(qPrintable(QStringLiteral("Jet fixtures not found in %1; these tests need them").arg(kFixtures)));
+        QSKIP(
+            qPrintable(QStringLiteral("Jet fixtures not found in %1; these tests need them").arg(kFixtures)));
     fixtureHash_ = sha256Of(kFixtures + QStringLiteral("/jet4-table1.mdb"));
     QVERIFY(!fixtureHash_.isEmpty());
     table1_ = copyOf(QStringLiteral("jet4-table1.mdb"), QStringLiteral("oloom.mdb"));
@@ -468,7 +469,11 @@ void TestJetProvider::decodesStoredText_data() {
     QTest::newRow("compressed, just the marker") << QByteArray("\xFF\xFE", 2) << QString();
     QTest::newRow("dangling byte") << QByteArray("A\0B", 3) << u"A\uFFFD"_qs;
     QTest::newRow("compressed, dangling byte") << QByteArray("\xFF\xFE\0\x2F", 4) << u"\uFFFD"_qs;
-    QTest::newRow("lone surrogate") << QByteArray("\x00\xDC" "A\0", 4) << QString(QChar(0xDC00)) + u'A';
+    QTest::newRow("lone surrogate") << QByteArray(
+                                           "\x00\xDC"
+                                           "A\0",
+                                           4)
+                                    << QString(QChar(0xDC00)) + u'A';
 }
 
 void TestJetProvider::decodesStoredText() {

@@ -41,7 +41,10 @@ bool sameRow(const QVector<QVariant>& a, const QVector<QVariant>& b) {
 
 QString describe(const QVector<QVariant>& row) {
     QStringList parts;
-    for (const QVariant& v : row) parts.append(v.isNull() ? u"NULL"_qs : v.toString().left(40) + u"…("_qs + QString::number(v.toString().size()) + u')');
+    for (const QVariant& v : row)
+        parts.append(v.isNull()
+                         ? u"NULL"_qs
+                         : v.toString().left(40) + u"…("_qs + QString::number(v.toString().size()) + u')');
     return parts.join(u" | "_qs);
 }
 
@@ -113,7 +116,8 @@ private:
 void TestJetWriter::initTestCase() {
     QVERIFY(dir_.isValid());
     if (!jetfixture::haveFixtures())
-        QSKIP(qPrintable(u"Jet fixtures not found in %1; these tests need them"_qs.arg(jetfixture::kFixtures)));
+        QSKIP(
+            qPrintable(u"Jet fixtures not found in %1; these tests need them"_qs.arg(jetfixture::kFixtures)));
     missingChecker_ = jetfixture::checkerMissing();
 }
 
@@ -138,7 +142,8 @@ void TestJetWriter::checkFile(const QString& path, const Rows& expected) {
     QCOMPARE(ours.size(), expected.size());
     for (qsizetype i = 0; i < ours.size(); ++i)
         QVERIFY2(sameRow(ours.at(i), expected.at(i)),
-                 qPrintable(u"row %1: read %2, wanted %3"_qs.arg(i + 1).arg(describe(ours.at(i)), describe(expected.at(i)))));
+                 qPrintable(u"row %1: read %2, wanted %3"_qs.arg(i + 1).arg(describe(ours.at(i)),
+                                                                            describe(expected.at(i)))));
     // libmdb, in its own order.
     const std::optional<Rows> libmdb = libmdbrows::read(path, u"Table1"_qs);
     QVERIFY2(libmdb, "libmdb cannot read the file");
@@ -146,7 +151,8 @@ void TestJetWriter::checkFile(const QString& path, const Rows& expected) {
     const Rows b = sortedByFirst(expected);
     QCOMPARE(a.size(), b.size());
     for (qsizetype i = 0; i < a.size(); ++i)
-        QVERIFY2(sameRow(a.at(i), b.at(i)), qPrintable(u"libmdb row %1: %2"_qs.arg(i + 1).arg(describe(a.at(i)))));
+        QVERIFY2(sameRow(a.at(i), b.at(i)),
+                 qPrintable(u"libmdb row %1: %2"_qs.arg(i + 1).arg(describe(a.at(i)))));
     // The independent checker: verify and dump at once.
     if (!missingChecker_.isEmpty()) {
         qWarning("%s: the file was not checked by the independent reader", qPrintable(missingChecker_));
@@ -164,7 +170,8 @@ void TestJetWriter::checkFile(const QString& path, const Rows& expected) {
     QCOMPARE(dumped.rows.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
         QVERIFY2(sameRow(dumped.rows.at(i), expected.at(i)),
-                 qPrintable(u"checker row %1: %2, wanted %3"_qs.arg(i + 1).arg(describe(dumped.rows.at(i)), describe(expected.at(i)))));
+                 qPrintable(u"checker row %1: %2, wanted %3"_qs.arg(i + 1).arg(describe(dumped.rows.at(i)),
+                                                                               describe(expected.at(i)))));
 }
 
 struct Edit {
@@ -181,25 +188,33 @@ void TestJetWriter::edits_data() {
     const QString persian = u"نیکی‌کردن و صبر، "_qs;
     QTest::newRow("memo inline, one page, a chain and back")
         << u"jet4-table1.mdb"_qs
-        << QList<Edit>{{2, 3, u"کوتاه"_qs}, {2, 3, persian.repeated(90)}, {2, 3, persian.repeated(1800)},
-                       {2, 3, persian.repeated(90)}, {2, 3, u"کوتاه"_qs}, {2, 4, persian.repeated(300)}};
+        << QList<Edit>{
+               {2, 3, u"کوتاه"_qs},          {2, 3, persian.repeated(90)}, {2, 3, persian.repeated(1800)},
+               {2, 3, persian.repeated(90)}, {2, 3, u"کوتاه"_qs},          {2, 4, persian.repeated(300)}};
     QTest::newRow("null set and cleared")
         << u"jet4-table1.mdb"_qs
         << QList<Edit>{{3, 2, QVariant()}, {3, 4, QVariant()}, {10, 2, u"دوباره"_qs}, {3, 2, u"پرسش"_qs}};
     QTest::newRow("empty text") << u"jet4-table1.mdb"_qs
-                                << QList<Edit>{{4, 1, QString(u""_qs)}, {4, 3, QString(u""_qs)}, {4, 4, QString(u""_qs)}};
+                                << QList<Edit>{{4, 1, QString(u""_qs)},
+                                               {4, 3, QString(u""_qs)},
+                                               {4, 4, QString(u""_qs)}};
     QTest::newRow("Persian with ZWNJ and marks")
         << u"jet4-noindex.mdb"_qs
-        << QList<Edit>{{0, 0, u"می‌خواهم بدانم"_qs}, {0, 2, u"بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ إِنَّ مَعَ الْعُسْرِ يُسْرًا"_qs}};
-    QTest::newRow("Latin, compressed")
-        << u"jet4-noindex.mdb"_qs
-        << QList<Edit>{{1, 0, u"Quran means recitation"_qs}, {1, 2, latin.left(900)}, {1, 3, latin}, {1, 1, u"Mixed فارسی and Latin"_qs}};
+        << QList<Edit>{{0, 0, u"می‌خواهم بدانم"_qs},
+                       {0, 2, u"بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ إِنَّ مَعَ الْعُسْرِ يُسْرًا"_qs}};
+    QTest::newRow("Latin, compressed") << u"jet4-noindex.mdb"_qs
+                                       << QList<Edit>{{1, 0, u"Quran means recitation"_qs},
+                                                      {1, 2, latin.left(900)},
+                                                      {1, 3, latin},
+                                                      {1, 1, u"Mixed فارسی and Latin"_qs}};
     QTest::newRow("100,000-character answer")
-        << u"jet4-table1.mdb"_qs << QList<Edit>{{12, 3, QString(100000, QChar(0x0639))}, {0, 3, persian.repeated(6000).left(100000)}};
+        << u"jet4-table1.mdb"_qs
+        << QList<Edit>{{12, 3, QString(100000, QChar(0x0639))}, {0, 3, persian.repeated(6000).left(100000)}};
     QTest::newRow("rows that must move")
         << u"jet4-history.mdb"_qs
-        << QList<Edit>{{0, 1, QString(250, QChar(0x0628))}, {1, 1, QString(250, QChar(0x0628))}, {2, 1, QString(250, QChar(0x0629))},
-                       {1, 1, u"کوتاه"_qs}, {5, 3, QString(20000, QChar(0x0630))}, {7, 2, QVariant()}};
+        << QList<Edit>{{0, 1, QString(250, QChar(0x0628))},   {1, 1, QString(250, QChar(0x0628))},
+                       {2, 1, QString(250, QChar(0x0629))},   {1, 1, u"کوتاه"_qs},
+                       {5, 3, QString(20000, QChar(0x0630))}, {7, 2, QVariant()}};
     QTest::newRow("answer of a file with a second index")
         << u"jet4-indexes.mdb"_qs << QList<Edit>{{0, 3, persian.repeated(100)}, {14, 4, u"منبع"_qs}};
 }
@@ -236,7 +251,8 @@ void TestJetWriter::insertsUntilNewPages_data() {
     QTest::addColumn<int>("leavesGoneAfter");
     QTest::newRow("rows and long values on new pages") << u"jet4-table1.mdb"_qs << 40 << 0 << 0 << 0 << 0;
     // The last leaf (605..1250) is nearly full: it splits, and the root node names one more leaf.
-    QTest::newRow("the last leaf of the key index splits") << u"jet4-history.mdb"_qs << 100 << 1 << 0 << 0 << 0;
+    QTest::newRow("the last leaf of the key index splits")
+        << u"jet4-history.mdb"_qs << 100 << 1 << 0 << 0 << 0;
     // The key index is one leaf, which is its root: its page becomes the node above two leaves. The
     // second leaf (the last 33 numbers) is then emptied and given back to the file's free pages.
     QTest::newRow("the key index's only leaf splits, the new leaf emptied again")
@@ -297,13 +313,15 @@ void TestJetWriter::insertsUntilNewPages() {
 
 void TestJetWriter::deletes_data() {
     QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QList<int>>("rows");  // positions at the start; -1 for every row
+    QTest::addColumn<QList<int>>("rows");       // positions at the start; -1 for every row
     QTest::addColumn<QList<int>>("keyRanges");  // ranges (first, last) of key numbers whose rows go too
     QTest::addColumn<int>("addedAfter");
     QTest::addColumn<int>("leavesGone");  // pages of the key index given back
     QTest::newRow("the last row") << u"jet4-table1.mdb"_qs << QList<int>{14} << QList<int>{} << 0 << 0;
-    QTest::newRow("every row, then one added") << u"jet4-table1.mdb"_qs << QList<int>{-1} << QList<int>{} << 1 << 0;
-    QTest::newRow("every row, no index") << u"jet4-noindex.mdb"_qs << QList<int>{-1} << QList<int>{} << 2 << 0;
+    QTest::newRow("every row, then one added")
+        << u"jet4-table1.mdb"_qs << QList<int>{-1} << QList<int>{} << 1 << 0;
+    QTest::newRow("every row, no index")
+        << u"jet4-noindex.mdb"_qs << QList<int>{-1} << QList<int>{} << 2 << 0;
     QTest::newRow("first, moved, last of a history")
         << u"jet4-history.mdb"_qs << QList<int>{0, 1, 1078, 500} << QList<int>{} << 1 << 0;
     // The history's key index: a node above the leaves 1..301, 302..604 and 605..1250 (its tail).
@@ -336,7 +354,8 @@ void TestJetWriter::deletes() {
         }
         for (qsizetype r = 0; r + 1 < keyRanges.size(); r += 2)
             for (int i = 0; i < int(model.size()); ++i)
-                if (const int key = model.at(i).at(0).toInt(); key >= keyRanges.at(r) && key <= keyRanges.at(r + 1))
+                if (const int key = model.at(i).at(0).toInt();
+                    key >= keyRanges.at(r) && key <= keyRanges.at(r + 1))
                     positions.append(i);
         QList<int> gone;
         for (const int position : positions) {
@@ -392,7 +411,8 @@ void TestJetWriter::randomSequence() {
                 RecordValues values = original;
                 QVector<bool> changed(5, false);
                 const int field = 1 + int(random.bounded(4));
-                values[field] = field == 1 ? QVariant(QString(int(random.bounded(255)), QChar(0x0628))) : text(int(random.bounded(5)));
+                values[field] = field == 1 ? QVariant(QString(int(random.bounded(255)), QChar(0x0628)))
+                                           : text(int(random.bounded(5)));
                 changed[field] = true;
                 table->update(keys[size_t(position)], original, values, changed);
                 model[position] = values;
@@ -492,7 +512,8 @@ void TestJetWriter::killedAtEveryWrite() {
             break;  // fewer writes than k: every write was interrupted once
         ++killed;
         openTable1(path);  // opening undoes an interrupted change
-        QVERIFY2(!QFileInfo::exists(path + u"-journal"_qs), qPrintable(u"journal left after a kill at write %1"_qs.arg(k)));
+        QVERIFY2(!QFileInfo::exists(path + u"-journal"_qs),
+                 qPrintable(u"journal left after a kill at write %1"_qs.arg(k)));
         QVERIFY2(states.contains(sha256Of(path)), qPrintable(u"a mix after a kill at write %1"_qs.arg(k)));
     }
     QVERIFY(killed >= 2 * operations.size());  // at least the journal and a page of the file
@@ -531,23 +552,26 @@ void TestJetWriter::refusedLayouts_data() {
     QTest::addColumn<QString>("prepare");  // what is done to the copy first
     QTest::addColumn<QString>("message");  // after "<path>: "
     QTest::addColumn<bool>("updatable");
-    const QString index = u"the field kholase is part of the index kholase of the file, which this program does not "
-                          u"keep up to date; nothing was written to the file"_qs;
-    QTest::newRow("index on the title, title changed")
-        << u"jet4-indexes.mdb"_qs << u"post"_qs << QString() << u"the record cannot be saved: "_qs + index << true;
-    QTest::newRow("index on the title, row added")
-        << u"jet4-indexes.mdb"_qs << u"insert"_qs << QString() << u"the record cannot be added: "_qs + index << true;
-    QTest::newRow("index on the title, row deleted")
-        << u"jet4-indexes.mdb"_qs << u"delete"_qs << QString() << u"the record cannot be deleted: "_qs + index << true;
-    QTest::newRow("open in Access")
-        << u"jet4-table1.mdb"_qs << u"post"_qs << u"ldb"_qs
-        << u"the record cannot be saved: oloom.ldb is beside the file, so another program (Access) may have it "
-           u"open; nothing was written to the file"_qs
-        << true;
+    const QString index =
+        u"the field kholase is part of the index kholase of the file, which this program does not "
+        u"keep up to date; nothing was written to the file"_qs;
+    QTest::newRow("index on the title, title changed") << u"jet4-indexes.mdb"_qs << u"post"_qs << QString()
+                                                       << u"the record cannot be saved: "_qs + index << true;
+    QTest::newRow("index on the title, row added") << u"jet4-indexes.mdb"_qs << u"insert"_qs << QString()
+                                                   << u"the record cannot be added: "_qs + index << true;
+    QTest::newRow("index on the title, row deleted") << u"jet4-indexes.mdb"_qs << u"delete"_qs << QString()
+                                                     << u"the record cannot be deleted: "_qs + index << true;
+    QTest::newRow("open in Access") << u"jet4-table1.mdb"_qs << u"post"_qs << u"ldb"_qs
+                                    << u"the record cannot be saved: oloom.ldb is beside the file, so "
+                                       u"another program (Access) may have it "
+                                       u"open; nothing was written to the file"_qs
+                                    << true;
     QTest::newRow("password") << u"jet4-table1.mdb"_qs << u"post"_qs << u"password"_qs
-                              << u"the database file cannot be written: it is protected by a password"_qs << false;
+                              << u"the database file cannot be written: it is protected by a password"_qs
+                              << false;
     QTest::newRow("encrypted") << u"jet4-table1.mdb"_qs << u"insert"_qs << u"encrypted"_qs
-                               << u"the file is encrypted; this program can neither read nor write it"_qs << false;
+                               << u"the file is encrypted; this program can neither read nor write it"_qs
+                               << false;
 }
 
 // A change the writer does not handle gives its reason and leaves every byte of the file as it
@@ -628,13 +652,17 @@ void TestJetWriter::changedByAnotherProgram() {
         mine->update(5, read5, values, answer);
         QFAIL("a stale record was saved");
     } catch (const EOleException& e) {
-        QCOMPARE(e.message(), path + u": the record cannot be saved: it was changed by another program since it was read"_qs);
+        QCOMPARE(
+            e.message(),
+            path + u": the record cannot be saved: it was changed by another program since it was read"_qs);
     }
     try {
         mine->remove(6, read6);
         QFAIL("a stale record was deleted");
     } catch (const EOleException& e) {
-        QCOMPARE(e.message(), path + u": the record cannot be deleted: it was deleted by another program since it was read"_qs);
+        QCOMPARE(
+            e.message(),
+            path + u": the record cannot be deleted: it was deleted by another program since it was read"_qs);
     }
     QCOMPARE(sha256Of(path), bytes);
     QCOMPARE(mine->fetch(5).at(3).toString(), u"پاسخ آنها"_qs);

@@ -244,11 +244,9 @@ void TestKeyList::otherRowsAfterOurs() {
     OtherProgram other(folder.path());
     other.exec(u"INSERT INTO Table1 (kholase) VALUES ('ours')"_qs);
     keys.insert(keys.count(), 41);
-    for (int i = 0; i < 4; ++i)
-        other.exec(u"INSERT INTO Table1 (kholase) VALUES ('theirs')"_qs);
+    for (int i = 0; i < 4; ++i) other.exec(u"INSERT INTO Table1 (kholase) VALUES ('theirs')"_qs);
     std::optional<KeyList::Settlement> settled;
-    while (!settled)
-        settled = keys.listPart(4);
+    while (!settled) settled = keys.listPart(4);
     std::vector<RowKey> expected;
     for (RowKey key = 1; key <= 45; ++key)
         if (key != 41)

@@ -48,17 +48,20 @@ void TestSqliteProvider::brokenFiles_data() {
     QTest::addColumn<QString>("createSql");
     QTest::addColumn<int>("cutTo");
     QTest::addColumn<QString>("reason");
-    const QString standard = u"CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, pavaraghi TEXT)"_qs;
+    const QString standard =
+        u"CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, pavaraghi TEXT)"_qs;
     QTest::newRow("empty file") << QByteArray("x").left(0) << QString() << -1 << u"empty"_qs;
-    QTest::newRow("text file") << QByteArray("just some notes\n") << QString() << -1 << u"neither SQLite 3 nor Access/Jet"_qs;
+    QTest::newRow("text file") << QByteArray("just some notes\n") << QString() << -1
+                               << u"neither SQLite 3 nor Access/Jet"_qs;
     QTest::newRow("no Table1") << QByteArray() << u"CREATE TABLE Questions (kholase TEXT)"_qs << -1
                                << u"no table named Table1"_qs;
     QTest::newRow("missing column") << QByteArray()
-                                    << u"CREATE TABLE Table1 (kholase TEXT, porsesh TEXT, pasokh TEXT)"_qs << -1
-                                    << u"no field named pavaraghi"_qs;
-    QTest::newRow("without rowid") << QByteArray()
-                                   << u"CREATE TABLE Table1 (k TEXT PRIMARY KEY, kholase, porsesh, pasokh, pavaraghi) WITHOUT ROWID"_qs
-                                   << -1 << u"WITHOUT ROWID"_qs;
+                                    << u"CREATE TABLE Table1 (kholase TEXT, porsesh TEXT, pasokh TEXT)"_qs
+                                    << -1 << u"no field named pavaraghi"_qs;
+    QTest::newRow("without rowid")
+        << QByteArray()
+        << u"CREATE TABLE Table1 (k TEXT PRIMARY KEY, kholase, porsesh, pasokh, pavaraghi) WITHOUT ROWID"_qs
+        << -1 << u"WITHOUT ROWID"_qs;
     QTest::newRow("truncated to its header") << QByteArray() << standard << 100 << u"oloom.mdb"_qs;
     QTest::newRow("truncated to one page") << QByteArray() << standard << 4096 << u"oloom.mdb"_qs;
 }
@@ -90,8 +93,7 @@ void TestSqliteProvider::brokenFiles() {
         // A damaged file may open and fail only when its pages are read.
         try {
             auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
-            for (RowKey key : table->selectKeys(nullptr))
-                table->fetch(key);
+            for (RowKey key : table->selectKeys(nullptr)) table->fetch(key);
         } catch (const EOleException& e) {
             error = e.message();
         }
@@ -106,13 +108,15 @@ void TestSqliteProvider::missingFileIsNotCreated() {
     const QString error = openError();
     QCOMPARE(error, QStringLiteral("Could not find file '%1'").arg(folder.path()));
     QVERIFY(!QFile::exists(folder.path()));
-    QCOMPARE(QDir(QFileInfo(folder.path()).absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QCOMPARE(QDir(QFileInfo(folder.path()).absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
 }
 
 void TestSqliteProvider::tableNameAnyCaseAndNoKey() {
     fixture::Folder folder;
-    fixture::writeDatabase(folder.path(), fixture::rows(2),
-                           u"CREATE TABLE table1 (pavaraghi TEXT, extra INTEGER, kholase TEXT, porsesh TEXT, pasokh TEXT)"_qs);
+    fixture::writeDatabase(
+        folder.path(), fixture::rows(2),
+        u"CREATE TABLE table1 (pavaraghi TEXT, extra INTEGER, kholase TEXT, porsesh TEXT, pasokh TEXT)"_qs);
     auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
     QCOMPARE(table->columns().size(), 5);
     const auto keys = table->selectKeys(nullptr);
@@ -132,7 +136,8 @@ void TestSqliteProvider::valuesRoundTripExactly_data() {
     const QString longText(200000, u'\u0633');
     QTest::newRow("quotes and sql") << sql << sql;
     QTest::newRow("nul inside") << nul << nul;
-    QTest::newRow("lone surrogate keeps its neighbours") << (u"a"_qs + QChar(0xDC00) + u"b"_qs) << u"a\uFFFDb"_qs;
+    QTest::newRow("lone surrogate keeps its neighbours")
+        << (u"a"_qs + QChar(0xDC00) + u"b"_qs) << u"a\uFFFDb"_qs;
     QTest::newRow("bidi controls") << bidi << bidi;
     QTest::newRow("empty, not null") << empty << empty;
     QTest::newRow("long") << longText << longText;

@@ -123,10 +123,18 @@ void TestStore::moves() {
     Store s;
     for (const QChar m : moves) {
         switch (m.toLatin1()) {
-            case 'F': s.table.First(); break;
-            case 'L': s.table.Last(); break;
-            case 'N': s.table.Next(); break;
-            case 'P': s.table.Prior(); break;
+            case 'F':
+                s.table.First();
+                break;
+            case 'L':
+                s.table.Last();
+                break;
+            case 'N':
+                s.table.Next();
+                break;
+            case 'P':
+                s.table.Prior();
+                break;
         }
     }
     QCOMPARE(s.table.recNo(), qint64(recNo));
@@ -349,8 +357,7 @@ void TestStore::closedStore() {
 
 void TestStore::tableMissingReportsOnce() {
     fixture::Folder folder;
-    fixture::writeDatabase(folder.path(), {},
-                           u"CREATE TABLE Table1 (kholase TEXT)"_qs);
+    fixture::writeDatabase(folder.path(), {}, u"CREATE TABLE Table1 (kholase TEXT)"_qs);
     Store s;
     QCOMPARE(s.openErrors.size(), 1);
     QVERIFY2(s.openErrors.at(0).contains(u"no field named porsesh"_qs), qPrintable(s.openErrors.at(0)));
@@ -369,7 +376,8 @@ void TestStore::insertIntoEmptySet() {
     QCOMPARE(s.table.state(), DataSetState::Browse);
     QCOMPARE(s.table.recordCount(), 1);
     OtherProgram other(folder.path());
-    QCOMPARE(other.column(u"kholase"_qs), QVariantList{u"\u0639\u0646\u0648\u0627\u0646 \u062A\u0627\u0632\u0647"_qs});
+    QCOMPARE(other.column(u"kholase"_qs),
+             QVariantList{u"\u0639\u0646\u0648\u0627\u0646 \u062A\u0627\u0632\u0647"_qs});
     QCOMPARE(other.column(u"pasokh"_qs), QVariantList{QVariant()});
 }
 
@@ -468,8 +476,7 @@ void TestStore::largeTableListedInParts() {
     }
     QCOMPARE(seen.size() - 1, titles.size() - 1);  // the last title is met twice (Next at end stays)
     seen.removeLast();
-    for (int i = 0; i < titles.size(); i += 97)
-        QCOMPARE(seen.at(i), titles.at(i).toString());
+    for (int i = 0; i < titles.size(); i += 97) QCOMPARE(seen.at(i), titles.at(i).toString());
     // Idle moments finish the listing; a count that differs from the estimate refreshes the views.
     Store idle;
     QTRY_VERIFY(idle.table.keysListed());

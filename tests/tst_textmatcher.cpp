@@ -38,8 +38,7 @@ namespace {
 // Spans written as "start+length", separated by blanks.
 QString written(const std::vector<MatchSpan>& spans) {
     QStringList parts;
-    for (const MatchSpan& span : spans)
-        parts << QStringLiteral("%1+%2").arg(span.start).arg(span.length);
+    for (const MatchSpan& span : spans) parts << QStringLiteral("%1+%2").arg(span.start).arg(span.length);
     return parts.join(u' ');
 }
 
@@ -49,16 +48,19 @@ void TestTextMatcher::folding_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
     QTest::newRow("arabic yeh and kaf") << u"\u064A\u0643\u064A"_qs << u"\u06CC\u06A9\u06CC"_qs;
-    QTest::newRow("alef maksura, yeh barree, hamza yeh") << u"\u0649\u06D2\u0626"_qs << u"\u06CC\u06CC\u06CC"_qs;
-    QTest::newRow("teh marbuta and heh forms") << u"\u0629\u06C0\u06C1\u06BE\u06D5"_qs << u"\u0647\u0647\u0647\u0647\u0647"_qs;
+    QTest::newRow("alef maksura, yeh barree, hamza yeh")
+        << u"\u0649\u06D2\u0626"_qs << u"\u06CC\u06CC\u06CC"_qs;
+    QTest::newRow("teh marbuta and heh forms")
+        << u"\u0629\u06C0\u06C1\u06BE\u06D5"_qs << u"\u0647\u0647\u0647\u0647\u0647"_qs;
     QTest::newRow("alef with hamza and wasla") << u"\u0623\u0625\u0671"_qs << u"\u0627\u0627\u0627"_qs;
     QTest::newRow("waw with hamza") << u"\u0624"_qs << u"\u0648"_qs;
     QTest::newRow("alef madda and hamza stay") << u"\u0622\u0621"_qs << u"\u0622\u0621"_qs;
-    QTest::newRow("harakat, superscript alef, tatweel") << u"\u0643\u064E\u062A\u0640\u0651\u0670\u0628"_qs
-                                                         << u"\u06A9\u062A\u0628"_qs;
-    QTest::newRow("quranic marks") << u"\u0627\u0644\u0644\u0651\u0647\u06DA\u06D6"_qs << u"\u0627\u0644\u0644\u0647"_qs;
-    QTest::newRow("zwnj and bidi marks") << u"\u0645\u06CC\u200C\u0634\u0648\u062F\u200F\u061C"_qs
-                                         << u"\u0645\u06CC\u0634\u0648\u062F"_qs;
+    QTest::newRow("harakat, superscript alef, tatweel")
+        << u"\u0643\u064E\u062A\u0640\u0651\u0670\u0628"_qs << u"\u06A9\u062A\u0628"_qs;
+    QTest::newRow("quranic marks") << u"\u0627\u0644\u0644\u0651\u0647\u06DA\u06D6"_qs
+                                   << u"\u0627\u0644\u0644\u0647"_qs;
+    QTest::newRow("zwnj and bidi marks")
+        << u"\u0645\u06CC\u200C\u0634\u0648\u062F\u200F\u061C"_qs << u"\u0645\u06CC\u0634\u0648\u062F"_qs;
     QTest::newRow("bom and soft hyphen") << u"\uFEFFa\u00ADb"_qs << u"ab"_qs;
     QTest::newRow("presentation forms") << u"\uFEF3\uFEE4\uFEEA"_qs << u"\u06CC\u0645\u0647"_qs;
     QTest::newRow("lam-alef ligature") << u"\uFEFB"_qs << u"\u0644\u0627"_qs;
@@ -81,10 +83,12 @@ void TestTextMatcher::matching_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("matches");
-    const QString verse = u"\u0641\u064E\u0625\u0650\u0646\u0651\u064E \u0645\u064E\u0639\u064E "
-                          u"\u0671\u0644\u0652\u0639\u064F\u0633\u0652\u0631\u0650 \u064A\u064F\u0633\u0652\u0631\u064B\u0627"_qs;
+    const QString verse =
+        u"\u0641\u064E\u0625\u0650\u0646\u0651\u064E \u0645\u064E\u0639\u064E "
+        u"\u0671\u0644\u0652\u0639\u064F\u0633\u0652\u0631\u0650 \u064A\u064F\u0633\u0652\u0631\u064B\u0627"_qs;
     QTest::newRow("persian query finds the vocalised verse")
-        << u"%\u0627\u0646 \u0645\u0639 \u0627\u0644\u0639\u0633\u0631 \u06CC\u0633\u0631\u0627%"_qs << verse << true;
+        << u"%\u0627\u0646 \u0645\u0639 \u0627\u0644\u0639\u0633\u0631 \u06CC\u0633\u0631\u0627%"_qs << verse
+        << true;
     QTest::newRow("persian yeh/kaf query finds arabic spelling")
         << u"%\u06A9\u062A\u0627\u0628%"_qs << u"\u0627\u0644\u0643\u062A\u0627\u0628"_qs << true;
     QTest::newRow("arabic spelling query finds persian text")
@@ -98,7 +102,8 @@ void TestTextMatcher::matching_data() {
     QTest::newRow("bracket and star literal") << u"%[a]*%"_qs << u"x[a]*y"_qs << true;
     QTest::newRow("leading blank is part of the pattern") << u"% ab%"_qs << u"ab"_qs << false;
     QTest::newRow("trailing blank matches a line break") << u"%ab %"_qs << u"ab\r\ncd"_qs << true;
-    QTest::newRow("digits across systems") << u"%\u06F1\u06F2%"_qs << u"\u0627\u0622\u06CC\u0647 \u0661\u0662"_qs << true;
+    QTest::newRow("digits across systems")
+        << u"%\u06F1\u06F2%"_qs << u"\u0627\u0622\u06CC\u0647 \u0661\u0662"_qs << true;
     QTest::newRow("overlapping prefix (kmp)") << u"%aab%"_qs << u"aaab"_qs << true;
     QTest::newRow("anchored start") << u"ab%"_qs << u"abc"_qs << true;
     QTest::newRow("anchored start fails") << u"ab%"_qs << u"cab"_qs << false;
@@ -108,8 +113,8 @@ void TestTextMatcher::matching_data() {
     QTest::newRow("anchored both fails") << u"abc"_qs << u"abcd"_qs << false;
     QTest::newRow("lone percent matches all") << u"%"_qs << u"anything"_qs << true;
     QTest::newRow("nul byte inside") << QString(u"%a\0b%"_qs) << QString(u"xa\0by"_qs) << true;
-    QTest::newRow("lone surrogate found as itself") << QString(u"%a"_qs + QChar(0xD800) + u"%"_qs)
-                                                    << QString(u"za"_qs + QChar(0xD800) + u"z"_qs) << true;
+    QTest::newRow("lone surrogate found as itself")
+        << QString(u"%a"_qs + QChar(0xD800) + u"%"_qs) << QString(u"za"_qs + QChar(0xD800) + u"z"_qs) << true;
 }
 
 void TestTextMatcher::matching() {
@@ -123,7 +128,9 @@ void TestTextMatcher::matching() {
     QCOMPARE(TextMatcher(pattern).matchesUtf16LE(QByteArrayView(stored).sliced(1)), matches);
 }
 
-void TestTextMatcher::utf8AgreesWithUtf16_data() { matching_data(); }
+void TestTextMatcher::utf8AgreesWithUtf16_data() {
+    matching_data();
+}
 
 void TestTextMatcher::utf8AgreesWithUtf16() {
     QFETCH(QString, pattern);
@@ -132,7 +139,8 @@ void TestTextMatcher::utf8AgreesWithUtf16() {
     if (text.contains(QChar(0xD800)))
         QSKIP("UTF-8 cannot carry a lone surrogate through QString::toUtf8");
     const QByteArray bytes = text.toUtf8();
-    QCOMPARE(TextMatcher(pattern).matchesUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))), matches);
+    QCOMPARE(TextMatcher(pattern).matchesUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))),
+             matches);
 }
 
 // The UTF-8 search finds a character of the needle by its bytes and folds only around it; these
@@ -142,43 +150,58 @@ void TestTextMatcher::keySearch_data() {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("matches");
     const auto u8 = [](const QString& text) { return text.toUtf8(); };
-    QTest::newRow("harakat on every letter") << u"%\u0632\u0645\u0631\u062F\u06CC\u0646%"_qs
-                                             << u8(u"\u0627\u0632 \u0632\u064F\u0645\u064F\u0631\u0651\u064E\u062F\u0650\u064A\u0646 \u0648"_qs)
-                                             << true;
-    QTest::newRow("arabic kaf and yeh, tatweel") << u"%\u06A9\u0634\u06A9\u0648\u0644%"_qs
-                                                 << u8(u"\u0643\u0640\u0634\u0643\u0648\u0644"_qs) << true;
+    QTest::newRow("harakat on every letter")
+        << u"%\u0632\u0645\u0631\u062F\u06CC\u0646%"_qs
+        << u8(u"\u0627\u0632 \u0632\u064F\u0645\u064F\u0631\u0651\u064E\u062F\u0650\u064A\u0646 \u0648"_qs)
+        << true;
+    QTest::newRow("arabic kaf and yeh, tatweel")
+        << u"%\u06A9\u0634\u06A9\u0648\u0644%"_qs << u8(u"\u0643\u0640\u0634\u0643\u0648\u0644"_qs) << true;
     QTest::newRow("found only at the very end, after many near misses")
         << u"%\u0632\u0645\u0631\u062F\u06CC\u0646%"_qs
-        << u8(u"\u0632\u0645\u0631\u062F "_qs.repeated(300) + u"\u0632\u0645\u0631\u062F\u06CC\u0646"_qs) << true;
-    QTest::newRow("near misses only") << u"%\u0632\u0645\u0631\u062F\u06CC\u0646%"_qs
-                                      << u8(u"\u0632\u0645\u0631\u062F \u0645\u0631\u062F\u06CC\u0646 "_qs.repeated(100)) << false;
+        << u8(u"\u0632\u0645\u0631\u062F "_qs.repeated(300) + u"\u0632\u0645\u0631\u062F\u06CC\u0646"_qs)
+        << true;
+    QTest::newRow("near misses only")
+        << u"%\u0632\u0645\u0631\u062F\u06CC\u0646%"_qs
+        << u8(u"\u0632\u0645\u0631\u062F \u0645\u0631\u062F\u06CC\u0646 "_qs.repeated(100)) << false;
     QTest::newRow("nearly matching everywhere, found at the end")
         << u"%"_qs + u"a"_qs.repeated(40) + u"b%"_qs << QByteArray(3000, 'a') + "b" << true;
-    QTest::newRow("nearly matching everywhere") << u"%"_qs + u"a"_qs.repeated(40) + u"b%"_qs
-                                                << QByteArray(3000, 'a') + "c" << false;
-    QTest::newRow("at the start") << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0633\u0644\u0627\u0645 \u0628\u0631"_qs) << true;
-    QTest::newRow("cut off at the end") << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0628\u0631 \u0633\u0644\u0627"_qs) << false;
-    QTest::newRow("cut off at the start") << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0644\u0627\u0645 \u0628\u0631"_qs) << false;
-    QTest::newRow("inside the lam-alef ligature") << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0633\uFEFB\u0645"_qs) << true;
-    QTest::newRow("ligature of a whole phrase") << u"%\u0639\u0644\u06CC\u0647 \u0648%"_qs << u8(u"x\uFDFAx"_qs) << true;
-    QTest::newRow("presentation forms only") << u"%\u06CC\u0645\u0647%"_qs << u8(u"\uFEF3\uFEE4\uFEEA"_qs) << true;
+    QTest::newRow("nearly matching everywhere")
+        << u"%"_qs + u"a"_qs.repeated(40) + u"b%"_qs << QByteArray(3000, 'a') + "c" << false;
+    QTest::newRow("at the start") << u"%\u0633\u0644\u0627\u0645%"_qs
+                                  << u8(u"\u0633\u0644\u0627\u0645 \u0628\u0631"_qs) << true;
+    QTest::newRow("cut off at the end")
+        << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0628\u0631 \u0633\u0644\u0627"_qs) << false;
+    QTest::newRow("cut off at the start")
+        << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0644\u0627\u0645 \u0628\u0631"_qs) << false;
+    QTest::newRow("inside the lam-alef ligature")
+        << u"%\u0633\u0644\u0627\u0645%"_qs << u8(u"\u0633\uFEFB\u0645"_qs) << true;
+    QTest::newRow("ligature of a whole phrase")
+        << u"%\u0639\u0644\u06CC\u0647 \u0648%"_qs << u8(u"x\uFDFAx"_qs) << true;
+    QTest::newRow("presentation forms only")
+        << u"%\u06CC\u0645\u0647%"_qs << u8(u"\uFEF3\uFEE4\uFEEA"_qs) << true;
     QTest::newRow("white-space run and zwnj next to the letters")
-        << u"%\u0645\u06CC \u0634\u0648\u062F%"_qs << u8(u"\u0645\u06CC\u200C \t\r\n \u0634\u0648\u062F"_qs) << true;
-    QTest::newRow("two blanks in the text, one in the needle") << u"%a b%"_qs << QByteArray("xa  \n by") << true;
+        << u"%\u0645\u06CC \u0634\u0648\u062F%"_qs << u8(u"\u0645\u06CC\u200C \t\r\n \u0634\u0648\u062F"_qs)
+        << true;
+    QTest::newRow("two blanks in the text, one in the needle")
+        << u"%a b%"_qs << QByteArray("xa  \n by") << true;
     QTest::newRow("blank at the needle's ends") << u"% ab %"_qs << QByteArray("x\t\tab\n") << true;
     QTest::newRow("latin case and the kelvin sign") << u"%kk%"_qs << u8(u"\u212AK"_qs) << true;
     QTest::newRow("digits of three systems") << u"%1\u06F23%"_qs << u8(u"\u0661\u06F23"_qs) << true;
-    QTest::newRow("beside a character outside the BMP") << u"%a\U00010400b%"_qs << u8(u"A\U00010428B"_qs) << true;
+    QTest::newRow("beside a character outside the BMP")
+        << u"%a\U00010400b%"_qs << u8(u"A\U00010428B"_qs) << true;
     QTest::newRow("only blanks") << u"%  %"_qs << QByteArray("a\t b") << true;
-    QTest::newRow("invalid lead byte before the letter") << u"%\uFFFD\u0632%"_qs << QByteArray("\xE2\xD8\xB2") << true;
-    QTest::newRow("stray continuation byte between letters") << u"%\u0632\u0645%"_qs << QByteArray("\xD8\xB2\x80\xD9\x85")
-                                                            << false;
-    QTest::newRow("stray continuation byte read as U+FFFD") << u"%\u0632\uFFFD\u0645%"_qs
-                                                            << QByteArray("\xD8\xB2\x80\xD9\x85") << true;
-    QTest::newRow("text starting with continuation bytes") << u"%\uFFFD\u0645%"_qs << QByteArray("\x80\x80\xD9\x85") << true;
+    QTest::newRow("invalid lead byte before the letter")
+        << u"%\uFFFD\u0632%"_qs << QByteArray("\xE2\xD8\xB2") << true;
+    QTest::newRow("stray continuation byte between letters")
+        << u"%\u0632\u0645%"_qs << QByteArray("\xD8\xB2\x80\xD9\x85") << false;
+    QTest::newRow("stray continuation byte read as U+FFFD")
+        << u"%\u0632\uFFFD\u0645%"_qs << QByteArray("\xD8\xB2\x80\xD9\x85") << true;
+    QTest::newRow("text starting with continuation bytes")
+        << u"%\uFFFD\u0645%"_qs << QByteArray("\x80\x80\xD9\x85") << true;
     QTest::newRow("key byte as the second byte of a three-byte character")
         << u"%\u0632%"_qs << QByteArray("\xE0\xB2\xB2") << false;
-    QTest::newRow("truncated character at the end") << u"%\u0632\uFFFD%"_qs << QByteArray("\xD8\xB2\xD8") << true;
+    QTest::newRow("truncated character at the end")
+        << u"%\u0632\uFFFD%"_qs << QByteArray("\xD8\xB2\xD8") << true;
 }
 
 void TestTextMatcher::keySearch() {
@@ -195,7 +218,8 @@ void TestTextMatcher::keySearch() {
 // the search around the key character agrees with folding the whole text.
 void TestTextMatcher::keySearchAgreesWithFullScan() {
     const QList<QByteArray> texts = {
-        u"\u0627\u0632 \u0632\u064F\u0645\u064F\u0631\u0651\u064E\u062F\u0650\u064A\u0646 \u0648\u0643"_qs.toUtf8(),
+        u"\u0627\u0632 \u0632\u064F\u0645\u064F\u0631\u0651\u064E\u062F\u0650\u064A\u0646 \u0648\u0643"_qs
+            .toUtf8(),
         u"\u0633\uFEFB\u0645 \uFDFA \uFEF3\uFEE4\uFEEA  \u0640\u0643"_qs.toUtf8(),
         u"\u0645\u06CC\u200C \t\r\n \u0634\u0648\u062F \u0661\u06F23 \u212AK A\U00010428B"_qs.toUtf8(),
         QByteArray("\xE2\xD8\xB2\x80\xD9\x85 ab\xC3 \x80\x80\xD9\x85\xE0\xB2\xB2\xD8\xB2\xD8"),
@@ -230,7 +254,8 @@ void TestTextMatcher::storedUtf16AgreesWithFullScan() {
         u"\u0627\u0632 \u0632\u064F\u0645\u064F\u0631\u0651\u064E\u062F\u0650\u064A\u0646 \u0648\u0643"_qs,
         u"\u0633\uFEFB\u0645 \uFDFA \uFEF3\uFEE4\uFEEA  \u0640\u0643"_qs,
         u"\u0645\u06CC\u200C \t\r\n \u0634\u0648\u062F \u0661\u06F23 \u212AK A\U00010428B"_qs,
-        u"a"_qs + QChar(0xDC00) + u"\u0632"_qs + QChar(0xD800) + u"\u0645 z\u0632\U00010400"_qs + QChar(0xD801),
+        u"a"_qs + QChar(0xDC00) + u"\u0632"_qs + QChar(0xD800) + u"\u0645 z\u0632\U00010400"_qs +
+            QChar(0xD801),
     };
     for (const QString& text : texts) {
         for (const bool oddByte : {false, true}) {
@@ -262,7 +287,11 @@ void TestTextMatcher::storedUtf16AgreesWithFullScan() {
 }
 
 static QVector<ColumnInfo> questionColumns() {
-    return {{u"ID"_qs, 10}, {u"kholase"_qs, 255}, {u"porsesh"_qs, 255}, {u"pasokh"_qs, 255}, {u"pavaraghi"_qs, 255}};
+    return {{u"ID"_qs, 10},
+            {u"kholase"_qs, 255},
+            {u"porsesh"_qs, 255},
+            {u"pasokh"_qs, 255},
+            {u"pavaraghi"_qs, 255}};
 }
 
 void TestTextMatcher::grammar_data() {
@@ -275,8 +304,8 @@ void TestTextMatcher::grammar_data() {
     QTest::newRow("sources, empty box") << u"pavaraghi like '%%'"_qs << 4 << u"%%"_qs;
     QTest::newRow("keyword and field in any case") << u"  PASOKH LiKe   '%x%'  "_qs << 3 << u"%x%"_qs;
     QTest::newRow("only quotes") << u"pasokh like ''''"_qs << 3 << u"'"_qs;
-    QTest::newRow("sql inside the quotes is text")
-        << u"pasokh like '%'' OR 1=1; DROP TABLE Table1; --%'"_qs << 3 << u"%' OR 1=1; DROP TABLE Table1; --%"_qs;
+    QTest::newRow("sql inside the quotes is text") << u"pasokh like '%'' OR 1=1; DROP TABLE Table1; --%'"_qs
+                                                   << 3 << u"%' OR 1=1; DROP TABLE Table1; --%"_qs;
 }
 
 void TestTextMatcher::grammar() {
@@ -297,7 +326,8 @@ void TestTextMatcher::refusedExpressions_data() {
     QTest::newRow("no quotes") << u"pasokh like abc"_qs << u"single quotes"_qs;
     QTest::newRow("unclosed quote") << u"pasokh like '%abc"_qs << u"no closing quote"_qs;
     QTest::newRow("single quote not doubled") << u"pasokh like '%ab'c%'"_qs << u"unexpected text"_qs;
-    QTest::newRow("second condition") << u"pasokh like '%a%' or porsesh like '%b%'"_qs << u"unexpected text"_qs;
+    QTest::newRow("second condition")
+        << u"pasokh like '%a%' or porsesh like '%b%'"_qs << u"unexpected text"_qs;
     QTest::newRow("starts with quote") << u"'a' like pasokh"_qs << u"field name"_qs;
 }
 
@@ -324,12 +354,12 @@ void TestTextMatcher::spans_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("spans");
-    QTest::newRow("persian kaf finds arabic kaf") << u"\u0627\u0644\u0643\u062A\u0627\u0628"_qs
-                                                   << u"\u06A9\u062A\u0627\u0628"_qs << u"2+4"_qs;
-    QTest::newRow("persian yeh finds arabic yeh") << u"\u0639\u0644\u064A \u0639\u0644\u0649"_qs
-                                                   << u"\u0639\u0644\u06CC"_qs << u"0+3 4+3"_qs;
-    QTest::newRow("teh marbuta stored, heh typed") << u"\u0631\u062D\u0645\u0629"_qs
-                                                    << u"\u0631\u062D\u0645\u0647"_qs << u"0+4"_qs;
+    QTest::newRow("persian kaf finds arabic kaf")
+        << u"\u0627\u0644\u0643\u062A\u0627\u0628"_qs << u"\u06A9\u062A\u0627\u0628"_qs << u"2+4"_qs;
+    QTest::newRow("persian yeh finds arabic yeh")
+        << u"\u0639\u0644\u064A \u0639\u0644\u0649"_qs << u"\u0639\u0644\u06CC"_qs << u"0+3 4+3"_qs;
+    QTest::newRow("teh marbuta stored, heh typed")
+        << u"\u0631\u062D\u0645\u0629"_qs << u"\u0631\u062D\u0645\u0647"_qs << u"0+4"_qs;
     QTest::newRow("presentation forms") << u"\uFEF3\uFEE4\uFEEA"_qs << u"\u06CC\u0645\u0647"_qs << u"0+3"_qs;
     QTest::newRow("part of a lam-alef ligature") << u"x\uFEFBy"_qs << u"\u0627"_qs << u"1+1"_qs;
     QTest::newRow("two finds in one ligature are one span") << u"x\uFDF2"_qs << u"\u0644"_qs << u"1+1"_qs;
@@ -342,22 +372,23 @@ void TestTextMatcher::spans_data() {
     QTest::newRow("shadda and superscript alef inside")
         << u"\u0671\u0644\u0644\u064E\u0651\u0670\u0647\u0650"_qs << u"\u0627\u0644\u0644\u0647"_qs
         << u"0+8"_qs;
-    QTest::newRow("tatweel inside, not after") << u"\u06A9\u062A\u0640\u0640\u0627\u0628\u0640"_qs
-                                                << u"\u06A9\u062A\u0627\u0628"_qs << u"0+6"_qs;
+    QTest::newRow("tatweel inside, not after")
+        << u"\u06A9\u062A\u0640\u0640\u0627\u0628\u0640"_qs << u"\u06A9\u062A\u0627\u0628"_qs << u"0+6"_qs;
     QTest::newRow("zwnj inside") << u"\u0645\u06CC\u200C\u0634\u0648\u062F"_qs
                                  << u"\u0645\u06CC\u0634\u0648\u062F"_qs << u"0+6"_qs;
     QTest::newRow("digits of three systems")
         << u"\u0633\u0627\u0644 \u06F1\u06F4\u06F0\u06F2 \u0648 \u0661\u0664\u0660\u0662 \u0648 1402"_qs
         << u"\u06F1\u06F4\u06F0\u06F2"_qs << u"4+4 11+4 18+4"_qs;
-    QTest::newRow("latin without regard to case") << u"The QURAN and the Quran"_qs << u"quran"_qs
-                                                   << u"4+5 18+5"_qs;
+    QTest::newRow("latin without regard to case")
+        << u"The QURAN and the Quran"_qs << u"quran"_qs << u"4+5 18+5"_qs;
     QTest::newRow("at the very start and end") << u"abcab"_qs << u"ab"_qs << u"0+2 3+2"_qs;
-    QTest::newRow("overlapping candidates, found one after another") << u"aaaa"_qs << u"aa"_qs << u"0+2 2+2"_qs;
+    QTest::newRow("overlapping candidates, found one after another")
+        << u"aaaa"_qs << u"aa"_qs << u"0+2 2+2"_qs;
     QTest::newRow("overlap leaves a rest") << u"aaa"_qs << u"aa"_qs << u"0+2"_qs;
     QTest::newRow("a failed candidate overlaps the match") << u"aaab"_qs << u"aab"_qs << u"1+3"_qs;
     QTest::newRow("outside the BMP, other case") << u"a\U00010400b"_qs << u"\U00010428"_qs << u"1+2"_qs;
-    QTest::newRow("outside the BMP, side by side") << u"\U00010400\U00010400"_qs << u"\U00010400"_qs
-                                                    << u"0+2 2+2"_qs;
+    QTest::newRow("outside the BMP, side by side")
+        << u"\U00010400\U00010400"_qs << u"\U00010400"_qs << u"0+2 2+2"_qs;
     QTest::newRow("a blank matches a whole run") << u"a  \t b"_qs << u"a b"_qs << u"0+6"_qs;
     QTest::newRow("a trailing blank takes the run") << u"ab \r\ncd"_qs << u"b "_qs << u"1+4"_qs;
     QTest::newRow("a blank matches a line break") << u"ab\ncd"_qs << u"b c"_qs << u"1+3"_qs;
@@ -397,7 +428,9 @@ void TestTextMatcher::anchoredSpans() {
 }
 
 // A text the matcher accepts has a span, one it refuses has none, on every case of the matcher's table.
-void TestTextMatcher::spansAgreeWithMatching_data() { matching_data(); }
+void TestTextMatcher::spansAgreeWithMatching_data() {
+    matching_data();
+}
 
 void TestTextMatcher::spansAgreeWithMatching() {
     QFETCH(QString, pattern);

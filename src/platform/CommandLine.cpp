@@ -24,7 +24,8 @@ const QString kProgram = QStringLiteral("maaref");
 // The parser with the program's options; help and version are looked up by their long names.
 struct Parser {
     QCommandLineParser parser;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and end.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and end.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the program's version and end.")};
     QCommandLineOption dataFolder{
@@ -42,7 +43,8 @@ struct Parser {
         parser.addOption(dataFolder);
         parser.addPositionalArgument(
             QStringLiteral("FILE"),
-            QStringLiteral("The questions database to open (SQLite 3, or Access/Jet to read) instead of oloom.mdb."),
+            QStringLiteral(
+                "The questions database to open (SQLite 3, or Access/Jet to read) instead of oloom.mdb."),
             QStringLiteral("[FILE]"));
     }
 
@@ -51,7 +53,8 @@ struct Parser {
         if (parser.isSet(help)) {
             // The program's own name, also before the application object knows its file.
             QString text = parser.helpText();
-            text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: ") + kProgram);
+            text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
+                         QStringLiteral("Usage: ") + kProgram);
             print(stdout, text);
             return 0;
         }
@@ -66,8 +69,7 @@ struct Parser {
 
 std::optional<int> CommandLine::answer(int argc, char** argv) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+    for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
     Parser p;
     p.parser.parse(arguments);
     return p.answered();

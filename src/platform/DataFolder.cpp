@@ -26,7 +26,8 @@ QString DataFolder::path() {
 
 QString DataFolder::installedSample() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                           QStringLiteral(MAAREF_DATADIR_FROM_BINDIR) + QStringLiteral("/maaref/") + kDatabaseName);
+                           QStringLiteral(MAAREF_DATADIR_FROM_BINDIR) + QStringLiteral("/maaref/") +
+                           kDatabaseName);
 }
 
 QString DataFolder::prepareDatabase(const QString& sample) {
@@ -36,7 +37,8 @@ QString DataFolder::prepareDatabase(const QString& sample) {
         return database;
 
     auto fail = [&](const QString& why) {
-        throw Exception(QStringLiteral("Could not copy the sample database %1 to %2: %3").arg(sample, database, why));
+        throw Exception(
+            QStringLiteral("Could not copy the sample database %1 to %2: %3").arg(sample, database, why));
     };
     if (!QFileInfo(sample).isFile())
         fail(QStringLiteral("the sample is not installed"));

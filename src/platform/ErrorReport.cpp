@@ -2,9 +2,9 @@
 
 #include "Exception.h"
 
+#include <dlfcn.h>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <dlfcn.h>
 
 namespace maaref {
 
@@ -16,9 +16,11 @@ QString errorReportText(const QString& message) {
 
 QString topLevelReportText(const QString& className, const QString& module, quintptr offset,
                            const QString& message) {
-    const QString address = QStringLiteral("%1").arg(quint64(offset) & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).toUpper();
+    const QString address =
+        QStringLiteral("%1").arg(quint64(offset) & 0xFFFFFFFFu, 8, 16, QLatin1Char('0')).toUpper();
     const QString stop = !message.isEmpty() && !message.endsWith(u'.') ? QStringLiteral(".") : QString();
-    return QStringLiteral("Exception %1 in module %2 at %3.\r\n%4%5\r\n").arg(className, module, address, message, stop);
+    return QStringLiteral("Exception %1 in module %2 at %3.\r\n%4%5\r\n")
+        .arg(className, module, address, message, stop);
 }
 
 QString topLevelReportText(const Exception& error) {

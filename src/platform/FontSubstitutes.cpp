@@ -11,9 +11,12 @@ const QList<FontSubstitute>& fontSubstitutes() {
     // artwork beside them.
     static const QList<FontSubstitute> substitutes = {
         {QStringLiteral("Tahoma"), {QStringLiteral("Noto Sans Arabic UI"), QStringLiteral("DejaVu Sans")}},
-        {QStringLiteral("Arial"), {QStringLiteral("Noto Naskh Arabic UI"), QStringLiteral("Liberation Sans")}},
-        {QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("Noto Naskh Arabic UI")}},
-        {QStringLiteral("MS Sans Serif"), {QStringLiteral("Noto Sans Arabic UI"), QStringLiteral("Liberation Sans")}},
+        {QStringLiteral("Arial"),
+         {QStringLiteral("Noto Naskh Arabic UI"), QStringLiteral("Liberation Sans")}},
+        {QStringLiteral("Times New Roman"),
+         {QStringLiteral("Liberation Serif"), QStringLiteral("Noto Naskh Arabic UI")}},
+        {QStringLiteral("MS Sans Serif"),
+         {QStringLiteral("Noto Sans Arabic UI"), QStringLiteral("Liberation Sans")}},
     };
     return substitutes;
 }

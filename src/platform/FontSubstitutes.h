@@ -7,8 +7,8 @@
 namespace maaref {
 
 struct FontSubstitute {
-    QString face;             // the face the description names
-    QStringList replacements; // tried in order, for the face and for each letter it lacks
+    QString face;              // the face the description names
+    QStringList replacements;  // tried in order, for the face and for each letter it lacks
 };
 
 // Tahoma, Arial, Times New Roman and MS Sans Serif are not on Linux. Each maps first to the face

@@ -1,10 +1,10 @@
 #include "KeyboardLayout.h"
 
+#include <X11/XKBlib.h>
+#include <X11/extensions/XKBrules.h>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <X11/XKBlib.h>
-#include <X11/extensions/XKBrules.h>
 
 namespace maaref {
 namespace {
@@ -70,7 +70,9 @@ KeyboardLayout::KeyboardLayout(QWidget* window) : QObject(window), window_(windo
     }
 }
 
-KeyboardLayout::~KeyboardLayout() { restore(); }
+KeyboardLayout::~KeyboardLayout() {
+    restore();
+}
 
 bool KeyboardLayout::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {

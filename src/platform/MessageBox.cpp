@@ -6,7 +6,9 @@
 
 namespace maaref {
 
-void MessageBox::setHook(Hook newHook) { ProcessHook<MessageBox>::set(std::move(newHook)); }
+void MessageBox::setHook(Hook newHook) {
+    ProcessHook<MessageBox>::set(std::move(newHook));
+}
 
 QMessageBox::StandardButton MessageBox::show(const MessageBoxRequest& request, QWidget* parent) {
     if (const Hook& hook = ProcessHook<MessageBox>::current())

@@ -6,7 +6,9 @@
 
 namespace maaref {
 
-void ShellOpen::setHook(Hook newHook) { ProcessHook<ShellOpen>::set(std::move(newHook)); }
+void ShellOpen::setHook(Hook newHook) {
+    ProcessHook<ShellOpen>::set(std::move(newHook));
+}
 
 QUrl ShellOpen::webAddress(const QString& address) {
     // Without a working folder a bare name is never taken for a local file.

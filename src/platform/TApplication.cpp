@@ -42,7 +42,9 @@ void reportCurrentError() {
     application->handleCurrentException();
 }
 
-TApplication* TApplication::instance() { return static_cast<TApplication*>(QCoreApplication::instance()); }
+TApplication* TApplication::instance() {
+    return static_cast<TApplication*>(QCoreApplication::instance());
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

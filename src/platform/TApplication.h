@@ -32,7 +32,6 @@ void guarded(Command command) {
     guarded(command, [] {});
 }
 
-
 class TApplication : public QApplication {
     Q_OBJECT
 public:

@@ -37,7 +37,8 @@ void TEdit::focusInEvent(QFocusEvent* event) {
     const bool returning = reason == Qt::ActiveWindowFocusReason && enteredBefore_;
     if (returning && hiddenAnchor_ >= 0) {
         setSelection(hiddenAnchor_, hiddenCursor_ - hiddenAnchor_);
-    } else if (autoSelect_ && !returning && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) {
+    } else if (autoSelect_ && !returning && reason != Qt::MouseFocusReason &&
+               reason != Qt::PopupFocusReason) {
         selectAll();
     }
     hiddenAnchor_ = hiddenCursor_ = -1;

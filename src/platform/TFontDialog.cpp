@@ -9,7 +9,9 @@ namespace maaref {
 
 TFontDialog::TFontDialog(QObject* owner) : QObject(owner) {}
 
-void TFontDialog::setHook(Hook newHook) { ProcessHook<TFontDialog>::set(std::move(newHook)); }
+void TFontDialog::setHook(Hook newHook) {
+    ProcessHook<TFontDialog>::set(std::move(newHook));
+}
 
 bool TFontDialog::Execute() {
     QWidget* owner = qobject_cast<QWidget*>(parent());

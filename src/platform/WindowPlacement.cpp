@@ -16,7 +16,8 @@ void placeAtDesktopCentre(QWidget& window) {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return;
-    window.move(desktopCentredPosition(primary->virtualGeometry(), primary->geometry().topLeft(), window.size()));
+    window.move(
+        desktopCentredPosition(primary->virtualGeometry(), primary->geometry().topLeft(), window.size()));
 }
 
 }  // namespace maaref

@@ -11,8 +11,7 @@ QString connectionStringValue(const QString& connectionString, const QString& ke
             break;
         const QString name = connectionString.mid(i, eq - i).trimmed();
         qsizetype j = eq + 1;
-        while (j < n && connectionString.at(j) == u' ')
-            ++j;
+        while (j < n && connectionString.at(j) == u' ') ++j;
         QString value;
         if (j < n && (connectionString.at(j) == u'"' || connectionString.at(j) == u'\'')) {
             // A quoted value may hold ';'; a doubled quote stands for one.

@@ -5,7 +5,9 @@
 
 namespace maaref {
 
-TDataLink::~TDataLink() { setDataSource(nullptr); }
+TDataLink::~TDataLink() {
+    setDataSource(nullptr);
+}
 
 void TDataLink::setDataSource(TDataSource* source) {
     if (source_ == source)
@@ -18,7 +20,9 @@ void TDataLink::setDataSource(TDataSource* source) {
     activeChanged();
 }
 
-TADOTable* TDataLink::dataSet() const { return source_ ? source_->dataSet() : nullptr; }
+TADOTable* TDataLink::dataSet() const {
+    return source_ ? source_->dataSet() : nullptr;
+}
 
 bool TDataLink::active() const {
     const TADOTable* table = dataSet();

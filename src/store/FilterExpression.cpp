@@ -11,7 +11,8 @@ QString shortened(const QString& text) {
     constexpr qsizetype kMax = 80;
     if (text.size() <= kMax)
         return text;
-    const qsizetype cut = text.at(kMax - 1).isHighSurrogate() && text.at(kMax).isLowSurrogate() ? kMax - 1 : kMax;
+    const qsizetype cut =
+        text.at(kMax - 1).isHighSurrogate() && text.at(kMax).isLowSurrogate() ? kMax - 1 : kMax;
     return text.left(cut) + QStringLiteral("…");
 }
 
@@ -28,11 +29,16 @@ bool sameName(QStringView a, QStringView b) {
 }
 
 [[noreturn]] void refuse(const QString& expression, const QString& why) {
-    throw EOleException(QStringLiteral("The search filter \"%1\" cannot be used: %2").arg(shortened(expression), why));
+    throw EOleException(
+        QStringLiteral("The search filter \"%1\" cannot be used: %2").arg(shortened(expression), why));
 }
 
-bool isIdentifierStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isIdentifierPart(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isIdentifierStart(QChar c) {
+    return c.isLetter() || c == u'_';
+}
+bool isIdentifierPart(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 }  // namespace
 
@@ -43,15 +49,13 @@ FilterExpression FilterExpression::parse(const QString& text, const QVector<Colu
     const qsizetype n = text.size();
     qsizetype i = 0;
     const auto skipSpace = [&] {
-        while (i < n && text.at(i).isSpace())
-            ++i;
+        while (i < n && text.at(i).isSpace()) ++i;
     };
 
     skipSpace();
     const qsizetype nameStart = i;
     if (i < n && isIdentifierStart(text.at(i)))
-        while (i < n && isIdentifierPart(text.at(i)))
-            ++i;
+        while (i < n && isIdentifierPart(text.at(i))) ++i;
     if (i == nameStart)
         refuse(text, QStringLiteral("it must start with a field name, as in: pasokh like '%text%'"));
     const QString fieldName = text.mid(nameStart, i - nameStart);

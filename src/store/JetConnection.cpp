@@ -123,18 +123,22 @@ JetConnection::JetConnection(const QString& absolutePath)
     // Encrypted pages cannot be read without the key the user would have to give.
     if (version == MDB_VER_JET4 && JetHeader(file_->page(0)).encrypted())
         throw EOleException(
-            QStringLiteral("%1: the file is encrypted; this program can neither read nor write it").arg(fileName_));
+            QStringLiteral("%1: the file is encrypted; this program can neither read nor write it")
+                .arg(fileName_));
     if (!file_->writable()) {
-        writeRefusal_ = QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(fileName_);
+        writeRefusal_ =
+            QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(fileName_);
     } else if (version != MDB_VER_JET4) {
-        writeRefusal_ = QStringLiteral("%1: the database file cannot be written: this program writes only the "
-                                       "Access 2000 (Jet 4) format")
+        writeRefusal_ = QStringLiteral(
+                            "%1: the database file cannot be written: this program writes only the "
+                            "Access 2000 (Jet 4) format")
                             .arg(fileName_);
     } else {
         const JetHeader header(file_->page(0));
         if (header.passwordProtected())
             writeRefusal_ =
-                QStringLiteral("%1: the database file cannot be written: it is protected by a password").arg(fileName_);
+                QStringLiteral("%1: the database file cannot be written: it is protected by a password")
+                    .arg(fileName_);
     }
     const QuietStderr quiet;
     handle_->mdb = mdb_open(QFile::encodeName(fileName_).constData(), MDB_NOFLAGS);
@@ -178,8 +182,7 @@ std::unique_ptr<TableProvider> JetConnection::openTable(const QString& tableName
     const QString name = QString::fromUtf8(entry->object_name);
     const JetTableDefinition definition = JetTableDefinition::read(*file_, quint32(entry->table_pg));
     QStringList columns;
-    for (const JetColumn& column : definition.columns())
-        columns << column.name;
+    for (const JetColumn& column : definition.columns()) columns << column.name;
     requireQuestionFields(columns, fileName_, name);
     return std::make_unique<JetTable>(file_, definition, name, writeRefusal_);
 }

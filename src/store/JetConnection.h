@@ -12,8 +12,8 @@ class JetFile;
 
 class JetConnection : public DatabaseConnection {
 public:
-    // Opens the file (undoing first a change that was interrupted) and reads its list of tables. Throws EOleException naming the
-    // file when it is not a Jet 4 or ACE database that libmdb can read.
+    // Opens the file (undoing first a change that was interrupted) and reads its list of tables. Throws
+    // EOleException naming the file when it is not a Jet 4 or ACE database that libmdb can read.
     explicit JetConnection(const QString& absolutePath);
     ~JetConnection() override;
 

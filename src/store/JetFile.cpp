@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace maaref {
 namespace {
@@ -34,12 +34,13 @@ JetFile::JetFile(QString path, Access access) : path_(std::move(path)), cache_(k
     if (fd_ < 0)
         fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
-        throw EOleException(
-            QStringLiteral("%1: cannot be read: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EOleException(QStringLiteral("%1: cannot be read: %2")
+                                .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
     readState();
 }
 
-JetFile::JetFile(QString path, int descriptor) : path_(std::move(path)), fd_(descriptor), cache_(kCachedPages) {
+JetFile::JetFile(QString path, int descriptor)
+    : path_(std::move(path)), fd_(descriptor), cache_(kCachedPages) {
     try {
         readState();
     } catch (...) {
@@ -65,9 +66,10 @@ std::unique_ptr<JetFile> JetFile::reopen(const QString& path, int descriptor, Id
     }
     file = std::make_unique<JetFile>(path, Access::ReadOnly);
     if (file->identity() != identity)
-        throw EOleException(QStringLiteral("%1: cannot be read: another file was put in its place since it was "
-                                           "opened; open it again")
-                                .arg(path));
+        throw EOleException(
+            QStringLiteral("%1: cannot be read: another file was put in its place since it was "
+                           "opened; open it again")
+                .arg(path));
     return file;
 }
 
@@ -83,14 +85,15 @@ JetFile::~JetFile() {
 
 bool JetFile::markedWritable() const {
     struct stat st {};
-    return ::stat(QFile::encodeName(path_).constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+    return ::stat(QFile::encodeName(path_).constData(), &st) == 0 &&
+           (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
 }
 
 void JetFile::readState() {
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
-        throw EOleException(
-            QStringLiteral("%1: cannot be read: %2").arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EOleException(QStringLiteral("%1: cannot be read: %2")
+                                .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
     size_ = st.st_size;
     modifiedNs_ = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     inode_ = st.st_ino;
@@ -110,8 +113,8 @@ QByteArray JetFile::page(quint32 number) const {
     QByteArray bytes(kPageSize, Qt::Uninitialized);
     qint64 done = 0;
     while (done < kPageSize) {
-        const ssize_t n = ::pread(fd_, bytes.data() + done, size_t(kPageSize - done),
-                                  off_t(number) * kPageSize + done);
+        const ssize_t n =
+            ::pread(fd_, bytes.data() + done, size_t(kPageSize - done), off_t(number) * kPageSize + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -175,9 +178,10 @@ void JetFile::recover() {
     if (!JetJournal::pending(path_))
         return;
     if (!writable_)
-        throw EOleException(QStringLiteral("%1: a change to the file was interrupted and must be undone, but the "
-                                           "file cannot be written")
-                                .arg(path_));
+        throw EOleException(
+            QStringLiteral("%1: a change to the file was interrupted and must be undone, but the "
+                           "file cannot be written")
+                .arg(path_));
     const Lock lock(*this, true);
     JetJournal::rollBack(path_, fd_);
     forget();
@@ -195,9 +199,10 @@ JetFile::Lock::Lock(const JetFile& file, bool exclusive) : file_(file) {
             return;
         }
         if (waited >= kLockWaitMs)
-            throw EOleException(QStringLiteral("%1: the file is being changed by another copy of this program; "
-                                               "try again in a moment")
-                                    .arg(file_.path_));
+            throw EOleException(
+                QStringLiteral("%1: the file is being changed by another copy of this program; "
+                               "try again in a moment")
+                    .arg(file_.path_));
         QThread::msleep(10);
     }
     held_ = true;

@@ -47,7 +47,8 @@ JetHeader::JetHeader(const QByteArray& page) {
     const qint32 days = std::isfinite(created) && std::fabs(created) < 2e9 ? qint32(created) : 0;
     uchar mask[4];
     for (int i = 0; i < 4; ++i) mask[i] = uchar(quint32(days) >> (8 * i));
-    for (int i = 0; i < kPasswordSize; ++i) password_ = password_ || (uchar(clear[kPassword + i]) ^ mask[i % 4]) != 0;
+    for (int i = 0; i < kPasswordSize; ++i)
+        password_ = password_ || (uchar(clear[kPassword + i]) ^ mask[i % 4]) != 0;
 }
 
 }  // namespace maaref

@@ -66,14 +66,16 @@ std::optional<QByteArray> JetIndexPage::written() const {
         prefix = entries_.first().size();
         for (const QByteArray& entry : entries_) {
             qsizetype common = 0;
-            while (common < prefix && common < entry.size() && entry[common] == entries_.first()[common]) ++common;
+            while (common < prefix && common < entry.size() && entry[common] == entries_.first()[common])
+                ++common;
             prefix = common;
         }
         // Every entry keeps at least one byte of its own.
         for (const QByteArray& entry : entries_) prefix = qMin(prefix, entry.size() - 1);
     }
     QByteArray page = original_;
-    page.replace(kMaskOffset, JetFile::kPageSize - kMaskOffset, QByteArray(JetFile::kPageSize - kMaskOffset, '\0'));
+    page.replace(kMaskOffset, JetFile::kPageSize - kMaskOffset,
+                 QByteArray(JetFile::kPageSize - kMaskOffset, '\0'));
     page[0] = char(leaf_ ? JetPage::kIndexLeaf : JetPage::kIndexNode);
     JetPage::put32(page.data() + 12, previous_);
     JetPage::put32(page.data() + 16, next_);

@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace maaref {
 namespace {
@@ -76,7 +76,8 @@ bool writeAll(int fd, const char* data, qsizetype size, off_t at) {
 
 // Makes the folder's list of names durable (a created or removed journal).
 void syncFolder(const QString& file) {
-    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -136,9 +137,10 @@ void JetJournal::rollBack(const QString& database, int fd) {
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw EOleException(QStringLiteral("%1: a change that was interrupted cannot be undone: its journal %2 "
-                                           "cannot be read: %3")
-                                .arg(database, path, file.errorString()));
+        throw EOleException(
+            QStringLiteral("%1: a change that was interrupted cannot be undone: its journal %2 "
+                           "cannot be read: %3")
+                .arg(database, path, file.errorString()));
     const QByteArray journal = file.readAll();
     file.close();
     // An incomplete journal means the file itself was not written yet.

@@ -13,7 +13,8 @@ std::optional<JetRowSpan> JetPage::rowSpan(QByteArrayView page, int row) {
     if (row < 0 || row >= rows || kFirstRowEntry + 2 * rows > JetFile::kPageSize)
         return std::nullopt;
     const int entry = le16(bytes(page) + kFirstRowEntry + 2 * row);
-    const int end = row == 0 ? JetFile::kPageSize : le16(bytes(page) + kFirstRowEntry + 2 * (row - 1)) & kOffsetMask;
+    const int end =
+        row == 0 ? JetFile::kPageSize : le16(bytes(page) + kFirstRowEntry + 2 * (row - 1)) & kOffsetMask;
     JetRowSpan span;
     span.start = entry & kOffsetMask;
     span.deleted = entry & kDeletedFlag;

@@ -19,7 +19,14 @@ struct JetRowSpan {
 
 class JetPage {
 public:
-    enum Type { kDefinition = 0x00, kData = 0x01, kTable = 0x02, kIndexNode = 0x03, kIndexLeaf = 0x04, kPageMap = 0x05 };
+    enum Type {
+        kDefinition = 0x00,
+        kData = 0x01,
+        kTable = 0x02,
+        kIndexNode = 0x03,
+        kIndexLeaf = 0x04,
+        kPageMap = 0x05
+    };
     static constexpr int kRowCountOffset = 12;
     static constexpr int kFirstRowEntry = 14;
     static constexpr int kOffsetMask = 0x1FFF;

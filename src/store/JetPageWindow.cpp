@@ -19,7 +19,8 @@ QByteArrayView JetPageWindow::page(quint32 number) {
         if (count_ == 0)
             return {};
     }
-    return QByteArrayView(buffer_.constData() + qsizetype(number - first_) * JetFile::kPageSize, JetFile::kPageSize);
+    return QByteArrayView(buffer_.constData() + qsizetype(number - first_) * JetFile::kPageSize,
+                          JetFile::kPageSize);
 }
 
 }  // namespace maaref

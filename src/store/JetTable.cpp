@@ -90,7 +90,8 @@ std::unique_ptr<JetKeySearch> JetTable::search(const FilterExpression& filter) {
     // changed.
     if (!map_ || map_->pageCount() != file_->pageCount())
         map_ = JetFileMap::map(*file_);
-    return std::make_unique<JetKeySearch>(file_, map_, reader_.definition(), reader_.tableName(), rows_, filter);
+    return std::make_unique<JetKeySearch>(file_, map_, reader_.definition(), reader_.tableName(), rows_,
+                                          filter);
 }
 
 std::vector<RowKey> JetTable::keysAfter(std::optional<RowKey> after, size_t limit) {
@@ -138,12 +139,14 @@ void JetTable::prepareChange(const QString& action) {
     if (!refusal_.isEmpty())
         throw EOleException(refusal_);
     if (!file_->markedWritable())
-        throw EOleException(QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(fileName_));
+        throw EOleException(
+            QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(fileName_));
     const QString lockFile = accessLockFile(fileName_);
     if (QFileInfo::exists(lockFile))
-        throw EOleException(QStringLiteral("%1: the record cannot be %2: %3 is beside the file, so another program "
-                                           "(Access) may have it open; nothing was written to the file")
-                                .arg(fileName_, action, QFileInfo(lockFile).fileName()));
+        throw EOleException(
+            QStringLiteral("%1: the record cannot be %2: %3 is beside the file, so another program "
+                           "(Access) may have it open; nothing was written to the file")
+                .arg(fileName_, action, QFileInfo(lockFile).fileName()));
     file_->refresh();
     file_->recover();
 }
@@ -152,8 +155,9 @@ JetRowLocation JetTable::checkedRow(RowKey key, const RecordValues& original, co
     const JetRowLocation location = key >= 0 && size_t(key) < rows_.size() ? rows_[size_t(key)] : kGone;
     const std::optional<RecordValues> now = location != kGone ? reader_.readRow(location) : std::nullopt;
     if (!now || !sameValues(*now, original))
-        throw EOleException(QStringLiteral("%1: the record cannot be %2: it was %3 by another program since it was read")
-                                .arg(fileName_, action, now ? QStringLiteral("changed") : QStringLiteral("deleted")));
+        throw EOleException(
+            QStringLiteral("%1: the record cannot be %2: it was %3 by another program since it was read")
+                .arg(fileName_, action, now ? QStringLiteral("changed") : QStringLiteral("deleted")));
     return location;
 }
 
@@ -174,9 +178,10 @@ void JetTable::keepBackup() {
     }
     if (!kept || !QFile::rename(partial, backup)) {
         QFile::remove(partial);
-        throw EOleException(QStringLiteral("%1: the record cannot be saved: the copy of the file as it was (%2) "
-                                           "cannot be made; nothing was written to the file")
-                                .arg(fileName_, backup));
+        throw EOleException(
+            QStringLiteral("%1: the record cannot be saved: the copy of the file as it was (%2) "
+                           "cannot be made; nothing was written to the file")
+                .arg(fileName_, backup));
     }
 }
 

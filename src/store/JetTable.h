@@ -58,7 +58,7 @@ private:
     QString fileName_;
     QVector<ColumnInfo> columns_;
     QString refusal_;
-    std::vector<JetRowLocation> rows_;  // by key
+    std::vector<JetRowLocation> rows_;       // by key
     std::shared_ptr<const JetFileMap> map_;  // the file's pages, as the last search read them
 };
 

@@ -8,9 +8,9 @@
 namespace maaref {
 namespace {
 
-constexpr int kPageHeader = 8;         // type, flag, free space, next page
-constexpr int kColumnsStart = 63;      // after the fixed part and the row counts of the indexes
-constexpr int kIndexCountEntry = 12;   // per stored index, before the columns
+constexpr int kPageHeader = 8;        // type, flag, free space, next page
+constexpr int kColumnsStart = 63;     // after the fixed part and the row counts of the indexes
+constexpr int kIndexCountEntry = 12;  // per stored index, before the columns
 constexpr int kColumnEntry = 25;
 constexpr int kIndexDataEntry = 52;
 constexpr int kIndexEntry = 28;

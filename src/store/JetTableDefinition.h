@@ -38,8 +38,8 @@ struct JetColumn {
     int flags = 0;
     int scale = 0;
     int precision = 0;
-    bool compressed = false;    // text kept in Jet's compressed form where that is shorter
-    int definitionOffset = 0;   // where its 25-byte entry lies in the definition
+    bool compressed = false;   // text kept in Jet's compressed form where that is shorter
+    int definitionOffset = 0;  // where its 25-byte entry lies in the definition
 
     bool fixed() const { return flags & 0x01; }
     bool autoNumber() const { return flags & 0x04; }

@@ -195,7 +195,10 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
         }
     }
     if (rows.size() != definition_.rowCount())
-        fail(QStringLiteral("%1 of the %2 rows of %3 could be read").arg(rows.size()).arg(definition_.rowCount()).arg(tableName_));
+        fail(QStringLiteral("%1 of the %2 rows of %3 could be read")
+                 .arg(rows.size())
+                 .arg(definition_.rowCount())
+                 .arg(tableName_));
 
     // Every row and the long values it refers to must be readable, as when they were all read.
     // A large table is checked in two halves at once, the second through a handle of its own on
@@ -249,9 +252,11 @@ void JetTableReader::checkRows(const std::vector<JetRowLocation>& rows, size_t b
         for (qsizetype c = 0; c < definition_.columns().size(); ++c) {
             const JetColumn& column = definition_.columns().at(c);
             const JetField& field = fields->at(size_t(c));
-            const bool readable = column.isLongValue()
-                                      ? field.null || longValue(QByteArrayView(row->bytes).sliced(field.start, field.size), &window, nullptr)
-                                      : field.null || column.type == kJetBool || field.size >= fixedSize(column.type);
+            const bool readable =
+                column.isLongValue()
+                    ? field.null || longValue(QByteArrayView(row->bytes).sliced(field.start, field.size),
+                                              &window, nullptr)
+                    : field.null || column.type == kJetBool || field.size >= fixedSize(column.type);
             if (!readable)
                 fail(QStringLiteral("the field %1 of row %2 of %3 cannot be read completely")
                          .arg(column.name)
@@ -311,7 +316,8 @@ std::optional<std::vector<JetField>> JetTableReader::crack(QByteArrayView row) c
         if (maskSize + 4 + rowVarColumns * 2 > size)
             return std::nullopt;
         offsets.resize(size_t(rowVarColumns) + 1);
-        for (int i = 0; i <= rowVarColumns; ++i) offsets[size_t(i)] = JetPage::le16(bytes + size - maskSize - 4 - 2 * i);
+        for (int i = 0; i <= rowVarColumns; ++i)
+            offsets[size_t(i)] = JetPage::le16(bytes + size - maskSize - 4 - 2 * i);
     }
     const int rowFixedColumns = rowColumns - rowVarColumns;
     int fixedFound = 0;
@@ -350,14 +356,15 @@ std::optional<RecordValues> JetTableReader::readRow(JetRowLocation location) {
         const JetColumn& column = definition_.columns().at(c);
         std::optional<QVariant> v = value(column, row->bytes, fields->at(size_t(c)));
         if (!v)
-            fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(column.name, tableName_));
+            fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely")
+                     .arg(column.name, tableName_));
         values[c] = std::move(*v);
     }
     return values;
 }
 
-bool JetTableReader::matches(JetRowLocation location, int column, const TextMatcher& matcher, JetPageWindow& window,
-                             JetPageWindow& rows) {
+bool JetTableReader::matches(JetRowLocation location, int column, const TextMatcher& matcher,
+                             JetPageWindow& window, JetPageWindow& rows) {
     // The row is read where it lies; a row that was moved, or a page that cannot be read through
     // the window, is read the usual way (with its errors).
     QByteArrayView row;
@@ -392,7 +399,8 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
     if (c.type == kJetText || c.type == kJetMemo) {
         QByteArrayView stored = row.sliced(field.start, field.size);
         if (c.type == kJetMemo && !longValue(stored, &window, &longBytes_, &stored))
-            fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(c.name, tableName_));
+            fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely")
+                     .arg(c.name, tableName_));
         // Text kept as UTF-16 is matched where it lies; compressed text is decoded first.
         if (stored.size() >= 2 && uchar(stored[0]) == 0xFF && uchar(stored[1]) == 0xFE)
             return matcher.matchesUtf8(decodeJetTextUtf8(stored, utf8_));
@@ -404,7 +412,8 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
     return !v->isNull() && matcher.matches(v->toString());
 }
 
-std::optional<QVariant> JetTableReader::value(const JetColumn& column, QByteArrayView row, const JetField& field) {
+std::optional<QVariant> JetTableReader::value(const JetColumn& column, QByteArrayView row,
+                                              const JetField& field) {
     // A yes/no value is kept in the row's null flag itself.
     if (column.type == kJetBool)
         return QVariant(field.null ? QStringLiteral("False") : QStringLiteral("True"));
@@ -468,7 +477,7 @@ std::optional<QByteArray> JetTableReader::longValue(QByteArrayView field) {
 }
 
 bool JetTableReader::longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes,
-                                QByteArrayView* inPlace) {
+                               QByteArrayView* inPlace) {
     if (bytes)
         bytes->clear();
     if (field.size() == 0) {

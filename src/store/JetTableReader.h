@@ -67,7 +67,8 @@ public:
     // `bytes` is null. With `inPlace`, a value that lies in one piece is not copied: `inPlace`
     // shows it where it lies (valid until the window moves on); another is put together in
     // `bytes`, which `inPlace` then shows.
-    bool longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes, QByteArrayView* inPlace = nullptr);
+    bool longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes,
+                   QByteArrayView* inPlace = nullptr);
 
     const JetTableDefinition& definition() const { return definition_; }
     const QString& tableName() const { return tableName_; }
@@ -75,7 +76,8 @@ public:
 private:
     // Checks that rows[begin..end) and the long values they refer to can be read; throws for the
     // first that cannot. Ends early once `stop` is set.
-    void checkRows(const std::vector<JetRowLocation>& rows, size_t begin, size_t end, const std::atomic<bool>& stop);
+    void checkRows(const std::vector<JetRowLocation>& rows, size_t begin, size_t end,
+                   const std::atomic<bool>& stop);
     std::optional<QVariant> value(const JetColumn& column, QByteArrayView row, const JetField& field);
     [[noreturn]] void fail(const QString& detail) const;
 

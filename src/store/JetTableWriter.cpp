@@ -19,14 +19,14 @@ namespace {
 constexpr quint32 kLongValueInline = 0x80000000;
 constexpr quint32 kLongValueSingleRow = 0x40000000;
 constexpr quint32 kLongValueLengthMask = 0x3FFFFFFF;
-constexpr int kMostInlineLongValue = 64;   // bytes a memo may keep in its row
-constexpr int kMostLongValueRow = 4076;    // bytes of one long-value row
+constexpr int kMostInlineLongValue = 64;  // bytes a memo may keep in its row
+constexpr int kMostLongValueRow = 4076;   // bytes of one long-value row
 constexpr int kChainLinkData = kMostLongValueRow - 4;
 constexpr int kMostCompressedText = 1024;  // characters; longer text is never compressed
 constexpr int kMostRowSize = 4060;
 constexpr int kDead = JetPage::kDeletedFlag | JetPage::kOverflowFlag;
-constexpr int kRoomWorthListing = 64;      // a data page with this much room is listed as having room
-constexpr quint32 kFreePageMap = 1 << 8;   // page 1, row 0
+constexpr int kRoomWorthListing = 64;     // a data page with this much room is listed as having room
+constexpr quint32 kFreePageMap = 1 << 8;  // page 1, row 0
 constexpr int kIndexCountsStart = 63;
 
 QByteArray le32Bytes(quint32 value) {
@@ -39,7 +39,8 @@ QByteArray le32Bytes(quint32 value) {
 // shorter (every character one byte), UTF-16LE otherwise.
 QByteArray encodeText(const QString& text, bool compressible) {
     if (compressible && !text.isEmpty() && text.size() <= kMostCompressedText && text.size() > 2 &&
-        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x01 && c.unicode() <= 0xFF; })) {
+        std::all_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() >= 0x01 && c.unicode() <= 0xFF; })) {
         QByteArray bytes("\xFF\xFE", 2);
         bytes.reserve(text.size() + 2);
         for (const QChar c : text) bytes.append(char(c.unicode()));
@@ -106,14 +107,18 @@ void JetTableWriter::refuse(const QString& action, const QString& why) const {
 QString JetTableWriter::layoutRefusal() const {
     const JetTableDefinition& def = reader_.definition();
     if (!def.fullyUnderstood())
-        return QStringLiteral("the definition of table %1 holds parts this program does not know").arg(tableName_);
+        return QStringLiteral("the definition of table %1 holds parts this program does not know")
+            .arg(tableName_);
     for (const JetColumn& column : def.columns())
-        if (column.number >= def.maxColumns() || (column.fixed() && column.fixedOffset + column.length > kMostRowSize))
-            return QStringLiteral("the definition of table %1 holds parts this program does not know").arg(tableName_);
+        if (column.number >= def.maxColumns() ||
+            (column.fixed() && column.fixedOffset + column.length > kMostRowSize))
+            return QStringLiteral("the definition of table %1 holds parts this program does not know")
+                .arg(tableName_);
     return {};
 }
 
-QByteArray JetTableWriter::encodeRow(Work& work, const std::vector<QByteArray>& fields, const std::vector<bool>& present) {
+QByteArray JetTableWriter::encodeRow(Work& work, const std::vector<QByteArray>& fields,
+                                     const std::vector<bool>& present) {
     const QVector<JetColumn>& columns = work.def.columns();
     const int columnCount = work.def.maxColumns();
     const int maskSize = (columnCount + 7) / 8;
@@ -133,7 +138,8 @@ QByteArray JetTableWriter::encodeRow(Work& work, const std::vector<QByteArray>& 
         if (present[size_t(c)])
             mask[column.number / 8] = char(uchar(mask[column.number / 8]) | (1 << (column.number % 8)));
         if (column.fixed() && present[size_t(c)] && column.type != kJetBool)
-            row.replace(2 + column.fixedOffset, column.length, fields[size_t(c)].leftJustified(column.length, '\0', true));
+            row.replace(2 + column.fixedOffset, column.length,
+                        fields[size_t(c)].leftJustified(column.length, '\0', true));
     }
     if (work.def.variableColumns() > 0 || varCount > 0) {
         std::vector<int> offsets(size_t(varCount) + 1, 0);
@@ -166,8 +172,8 @@ QByteArray JetTableWriter::encodeValue(Work& work, int c, const QVariant& value)
             const QString text = value.toString();
             if (text.size() > column.length / 2)
                 refuse(QStringLiteral("saved"), QStringLiteral("the field %1 holds at most %2 characters")
-                                                     .arg(column.name)
-                                                     .arg(column.length / 2));
+                                                    .arg(column.name)
+                                                    .arg(column.length / 2));
             return encodeText(text, column.compressed);
         }
         case kJetMemo:
@@ -176,7 +182,8 @@ QByteArray JetTableWriter::encodeValue(Work& work, int c, const QVariant& value)
             bool ok = false;
             const qint32 number = value.toString().trimmed().toInt(&ok);
             if (!ok)
-                refuse(QStringLiteral("saved"), QStringLiteral("the field %1 holds whole numbers").arg(column.name));
+                refuse(QStringLiteral("saved"),
+                       QStringLiteral("the field %1 holds whole numbers").arg(column.name));
             return le32Bytes(quint32(number));
         }
         default:
@@ -222,7 +229,9 @@ void JetTableWriter::freeLongValue(Work& work, QByteArrayView field) {
         if (row >= values.rowCount() || (values.row(row).flags & kDead) == kDead)
             refuse(QStringLiteral("saved"), QStringLiteral("a long text of the record cannot be found"));
         JetDataPage::Row& r = values.row(row);
-        next = chain && r.bytes.size() >= 4 ? JetPage::le32(reinterpret_cast<const uchar*>(r.bytes.constData())) : 0;
+        next = chain && r.bytes.size() >= 4
+                   ? JetPage::le32(reinterpret_cast<const uchar*>(r.bytes.constData()))
+                   : 0;
         r.flags = kDead;
         r.bytes.clear();
     }
@@ -245,9 +254,12 @@ quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
     }
     const quint32 page = work.change.addPage();
     if (page > 0xFFFFFF)
-        refuse(QStringLiteral("saved"), QStringLiteral("the file has reached the largest size of its format"));
-    if (!work.freePages.set(work.change, page, false) && !work.freePages.moveToCover(work.change, page, page + 1))
-        refuse(QStringLiteral("saved"), QStringLiteral("the file's map of free pages cannot take another page"));
+        refuse(QStringLiteral("saved"),
+               QStringLiteral("the file has reached the largest size of its format"));
+    if (!work.freePages.set(work.change, page, false) &&
+        !work.freePages.moveToCover(work.change, page, page + 1))
+        refuse(QStringLiteral("saved"),
+               QStringLiteral("the file's map of free pages cannot take another page"));
     return page;
 }
 
@@ -301,7 +313,8 @@ quint32 JetTableWriter::placeTableRow(Work& work, const QByteArray& row, int fla
     work.change.page(number) = JetDataPage::emptyTablePage(work.def.firstPage());
     work.pages.erase(number);
     if (!work.owned.set(work.change, number, true))
-        refuse(QStringLiteral("saved"), QStringLiteral("the table's map of its pages cannot take another page"));
+        refuse(QStringLiteral("saved"),
+               QStringLiteral("the table's map of its pages cannot take another page"));
     work.lastDataPage = number;
     JetDataPage& page = work.page(number);
     const int added = page.add(row, flags);
@@ -325,8 +338,9 @@ void JetTableWriter::finish(Work& work, int rowCountChange) {
                    quint32(qint64(work.def.rowCount()) + rowCountChange));
 }
 
-void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumns, std::optional<qint32> oldKey,
-                                   JetRowLocation oldPlace, std::optional<qint32> newKey, JetRowLocation newPlace,
+void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumns,
+                                   std::optional<qint32> oldKey, JetRowLocation oldPlace,
+                                   std::optional<qint32> newKey, JetRowLocation newPlace,
                                    const QString& action) {
     const QVector<JetColumn>& columns = work.def.columns();
     auto columnByNumber = [&](int number) -> const JetColumn* {
@@ -346,18 +360,22 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
                 touched = true;
         if (!touched)
             continue;
-        const JetColumn* keyColumn = data.columnNumbers.size() == 1 ? columnByNumber(data.columnNumbers.first()) : nullptr;
+        const JetColumn* keyColumn =
+            data.columnNumbers.size() == 1 ? columnByNumber(data.columnNumbers.first()) : nullptr;
         // Kept up to date: an index on the number the database gives each record.
         const bool kept = changedColumns.isEmpty() && keyColumn && keyColumn->type == kJetLong &&
                           keyColumn->autoNumber() && data.ascending.first() && (oldKey || newKey);
         if (!kept) {
-            const JetColumn* named = data.columnNumbers.isEmpty() ? nullptr : columnByNumber(data.columnNumbers.first());
+            const JetColumn* named =
+                data.columnNumbers.isEmpty() ? nullptr : columnByNumber(data.columnNumbers.first());
             for (const int number : data.columnNumbers)
-                if (const JetColumn* c = columnByNumber(number); c && changedColumns.contains(int(c - columns.data())))
+                if (const JetColumn* c = columnByNumber(number);
+                    c && changedColumns.contains(int(c - columns.data())))
                     named = c;
-            refuse(action, QStringLiteral("the field %1 is part of the index %2 of the file, which this program "
-                                          "does not keep up to date")
-                               .arg(named ? named->name : QStringLiteral("?"), index.name));
+            refuse(action,
+                   QStringLiteral("the field %1 is part of the index %2 of the file, which this program "
+                                  "does not keep up to date")
+                       .arg(named ? named->name : QStringLiteral("?"), index.name));
         }
 
         const QByteArray entry = oldKey ? longKeyEntry(*oldKey, oldPlace) : longKeyEntry(*newKey, newPlace);
@@ -365,9 +383,9 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
         auto takePage = [&]() {
             const quint32 page = allocatePage(work, 0);
             if (!indexPages.set(work.change, page, true))
-                refuse(action,
-                       QStringLiteral("the index %1 would need another page, which its map of pages cannot take")
-                           .arg(index.name));
+                refuse(action, QStringLiteral(
+                                   "the index %1 would need another page, which its map of pages cannot take")
+                                   .arg(index.name));
             return page;
         };
         auto givePage = [&](quint32 page) {
@@ -385,7 +403,8 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
             case JetIndexTree::Outcome::kUnreadable:
                 refuse(action, QStringLiteral("the index %1 of the file cannot be read").arg(index.name));
             case JetIndexTree::Outcome::kNotListed:
-                refuse(action, QStringLiteral("the index %1 of the file does not list the record").arg(index.name));
+                refuse(action,
+                       QStringLiteral("the index %1 of the file does not list the record").arg(index.name));
             case JetIndexTree::Outcome::kTooLarge:
                 refuse(action,
                        QStringLiteral("the index %1 would need another page, which this program does not add")
@@ -414,7 +433,8 @@ void JetTableWriter::update(JetRowLocation location, const RecordValues& values,
     for (qsizetype c = 0; c < columns.size(); ++c)
         if (changed.value(c)) {
             if (columns.at(c).autoNumber())
-                refuse(saved, QStringLiteral("the field %1 is numbered by the database").arg(columns.at(c).name));
+                refuse(saved,
+                       QStringLiteral("the field %1 is numbered by the database").arg(columns.at(c).name));
             changedColumns.append(int(c));
         }
     if (changedColumns.isEmpty())
@@ -472,7 +492,8 @@ void JetTableWriter::update(JetRowLocation location, const RecordValues& values,
     finish(work, 0);
 }
 
-JetRowLocation JetTableWriter::insert(const RecordValues& values, const QVector<bool>& changed, JetChange& change) {
+JetRowLocation JetTableWriter::insert(const RecordValues& values, const QVector<bool>& changed,
+                                      JetChange& change) {
     const QString added = QStringLiteral("added");
     Work work(file_, change, reader_.definition().firstPage());
     const QVector<JetColumn>& columns = work.def.columns();
@@ -488,7 +509,8 @@ JetRowLocation JetTableWriter::insert(const RecordValues& values, const QVector<
             key = qint32(next);
             raw[size_t(c)] = le32Bytes(next);
             present[size_t(c)] = true;
-            JetPage::put32(change.page(work.def.firstPage()).data() + JetTableDefinition::kAutoNumberOffset, next);
+            JetPage::put32(change.page(work.def.firstPage()).data() + JetTableDefinition::kAutoNumberOffset,
+                           next);
         }
     }
     for (qsizetype c = 0; c < columns.size(); ++c) {

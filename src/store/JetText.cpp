@@ -126,7 +126,8 @@ std::string_view decodeJetTextUtf8(QByteArrayView bytes, std::string& buffer) {
                 out[0] = char(ascii ? u : 0xC0 | (u >> 6));
                 out[1] = char(0x80 | (u & 0x3F));
                 out += 2 - int(ascii);
-            } else if (QChar::isHighSurrogate(u) && p < pairs && QChar::isLowSurrogate(char16_t(p[0] | p[1] << 8))) {
+            } else if (QChar::isHighSurrogate(u) && p < pairs &&
+                       QChar::isLowSurrogate(char16_t(p[0] | p[1] << 8))) {
                 out = putUtf8(out, char32_t(QChar::surrogateToUcs4(u, char16_t(p[0] | p[1] << 8))));
                 p += 2;
             } else {

@@ -48,7 +48,8 @@ JetUsageMap JetUsageMap::read(const JetFile& file, quint32 pointer) {
                     map.set_.append(quint32(k) * kPagesPerMapPage + bit);
         }
     } else {
-        file.damaged(QStringLiteral("a page map (page %1, row %2) is of an unknown kind").arg(map.page_).arg(row));
+        file.damaged(
+            QStringLiteral("a page map (page %1, row %2) is of an unknown kind").arg(map.page_).arg(row));
     }
     return map;
 }

@@ -40,13 +40,13 @@ public:
 
 private:
     bool inline_ = true;
-    quint32 page_ = 0;      // where the row lies
-    int rowStart_ = 0;      // its offset in that page
+    quint32 page_ = 0;  // where the row lies
+    int rowStart_ = 0;  // its offset in that page
     int rowSize_ = 0;
-    quint32 start_ = 0;     // inline: the first page covered
-    quint32 count_ = 0;     // inline: pages covered
+    quint32 start_ = 0;          // inline: the first page covered
+    quint32 count_ = 0;          // inline: pages covered
     QVector<quint32> mapPages_;  // reference: the map pages, 0 where none
-    QVector<quint32> set_;  // the pages whose bit is set
+    QVector<quint32> set_;       // the pages whose bit is set
 };
 
 }  // namespace maaref

@@ -126,7 +126,8 @@ std::unique_ptr<DatabaseConnection> openDatabase(const QString& connectionString
     if (head.isEmpty())
         throw EOleException(QStringLiteral("%1: the file is empty, not a database").arg(path));
     throw EOleException(
-        QStringLiteral("%1: not a database file this program can read (neither SQLite 3 nor Access/Jet)").arg(path));
+        QStringLiteral("%1: not a database file this program can read (neither SQLite 3 nor Access/Jet)")
+            .arg(path));
 }
 
 }  // namespace maaref

@@ -63,7 +63,8 @@ SqliteDatabase::SqliteDatabase(const QString& path, Access access) : path_(path)
     const QFileInfo info(path);
     // A file marked read-only stays read-only even for an administrator, and a file in a folder
     // we may not write cannot take its rollback journal: both open for reading only.
-    const bool writable = access == Access::AsAllowed && markedWritable(native) && ::access(native.constData(), W_OK) == 0 &&
+    const bool writable = access == Access::AsAllowed && markedWritable(native) &&
+                          ::access(native.constData(), W_OK) == 0 &&
                           ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
     const char* layer = access == Access::ReadOnlyMapped ? sqliteMappedReaderName() : nullptr;
@@ -82,9 +83,13 @@ SqliteDatabase::SqliteDatabase(const QString& path, Access access) : path_(path)
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
 }
 
-SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(db_); }
+SqliteDatabase::~SqliteDatabase() {
+    sqlite3_close_v2(db_);
+}
 
-bool SqliteDatabase::readOnly() const { return sqlite3_db_readonly(db_, "main") != 0; }
+bool SqliteDatabase::readOnly() const {
+    return sqlite3_db_readonly(db_, "main") != 0;
+}
 
 bool SqliteDatabase::markedReadOnly() const {
     const QByteArray native = QFile::encodeName(path_);
@@ -92,8 +97,12 @@ bool SqliteDatabase::markedReadOnly() const {
     return QFileInfo::exists(path_) && !markedWritable(native);
 }
 
-qint64 SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
-int SqliteDatabase::changes() const { return sqlite3_changes(db_); }
+qint64 SqliteDatabase::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+int SqliteDatabase::changes() const {
+    return sqlite3_changes(db_);
+}
 
 void SqliteDatabase::fail(int resultCode, const QString& what) const {
     throw EOleException(QStringLiteral("%1: %2: %3").arg(path_, what, describe(resultCode)));
@@ -192,7 +201,9 @@ SqliteStatement::SqliteStatement(const SqliteDatabase& db, const QString& sql) :
         db.fail(rc, QStringLiteral("cannot read the table"));
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
 
 void SqliteStatement::bind(int index, const QVariant& value) {
     int rc = SQLITE_OK;
@@ -264,11 +275,14 @@ QVariant SqliteStatement::column(int index) const {
 QString decodeStoredText(const char* data, int bytes) {
     if (!data || bytes <= 0)
         return QString::fromLatin1("");
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return QString(utf8(QByteArrayView(data, bytes)));
 }
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(stmt_); }
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 void SqliteStatement::reset() {
     sqlite3_reset(stmt_);

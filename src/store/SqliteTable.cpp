@@ -42,8 +42,9 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tabl
     db_->setOpening(true);
     const auto opened = qScopeGuard([this] { db_->setOpening(false); });
     {
-        SqliteStatement find(*db_, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
-                                                  "COLLATE NOCASE ORDER BY name = ?1 DESC LIMIT 1"));
+        SqliteStatement find(
+            *db_, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
+                                 "COLLATE NOCASE ORDER BY name = ?1 DESC LIMIT 1"));
         find.bind(1, tableName);
         if (!find.step(QStringLiteral("cannot read the list of tables")))
             refuseMissingTable(tableName);
@@ -67,14 +68,14 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tabl
         db_->fail(rc, QStringLiteral("cannot read the records of %1").arg(tableName_));
 
     QStringList names;
-    for (const ColumnInfo& c : columns_)
-        names.append(quoteIdentifier(c.name));
+    for (const ColumnInfo& c : columns_) names.append(quoteIdentifier(c.name));
     try {
         fetch_ = std::make_unique<SqliteStatement>(
             *db_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(names.join(u','), table_));
     } catch (const EOleException&) {
         throw EOleException(
-            QStringLiteral("%1: table %2 has no row numbers (a WITHOUT ROWID table), which this program cannot read")
+            QStringLiteral(
+                "%1: table %2 has no row numbers (a WITHOUT ROWID table), which this program cannot read")
                 .arg(file, tableName_));
     }
 }
@@ -108,8 +109,7 @@ std::vector<RowKey> SqliteTable::selectKeys(const FilterExpression* filter) {
     const QString what = QStringLiteral("cannot read the records of %1").arg(tableName_);
     if (!filter) {
         SqliteStatement all(*db_, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(table_));
-        while (all.step(what))
-            keys.push_back(sqlite3_column_int64(all.handle(), 0));
+        while (all.step(what)) keys.push_back(sqlite3_column_int64(all.handle(), 0));
         return keys;
     }
     // The same search as on another thread, here waited for.
@@ -128,7 +128,8 @@ std::unique_ptr<KeySearch> SqliteTable::searchApart(const FilterExpression& filt
 std::vector<RowKey> SqliteTable::keysAfter(std::optional<RowKey> after, size_t limit) {
     if (!keysAfter_)
         keysAfter_ = std::make_unique<SqliteStatement>(
-            *db_, QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT ?2").arg(table_));
+            *db_,
+            QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ?1 ORDER BY rowid LIMIT ?2").arg(table_));
     keysAfter_->reset();
     keysAfter_->bind(1, after ? *after : std::numeric_limits<qint64>::min());
     keysAfter_->bind(2, qint64(limit));
@@ -146,8 +147,8 @@ std::vector<RowKey> SqliteTable::keysBefore(std::optional<RowKey> before, size_t
         return keys;
     if (!keysBefore_)
         keysBefore_ = std::make_unique<SqliteStatement>(
-            *db_,
-            QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= ?1 ORDER BY rowid DESC LIMIT ?2").arg(table_));
+            *db_, QStringLiteral("SELECT rowid FROM %1 WHERE rowid <= ?1 ORDER BY rowid DESC LIMIT ?2")
+                      .arg(table_));
     keysBefore_->reset();
     keysBefore_->bind(1, before ? *before - 1 : std::numeric_limits<qint64>::max());
     keysBefore_->bind(2, qint64(limit));
@@ -171,8 +172,7 @@ RecordValues SqliteTable::fetch(RowKey key) {
     fetch_->bind(1, key);
     RecordValues values(columns_.size());
     if (fetch_->step(QStringLiteral("cannot read a record of %1").arg(tableName_)))
-        for (int i = 0; i < columns_.size(); ++i)
-            values[i] = fetch_->column(i);
+        for (int i = 0; i < columns_.size(); ++i) values[i] = fetch_->column(i);
     fetch_->reset();
     return values;  // a row deleted by another program reads as empty
 }
@@ -180,7 +180,9 @@ RecordValues SqliteTable::fetch(RowKey key) {
 QString SqliteTable::originalMatchClause(int firstParameter) const {
     QString clause;
     for (int i = 0; i < columns_.size(); ++i)
-        clause += QStringLiteral(" AND maaref_as_read(%1) IS ?%2").arg(quoteIdentifier(columns_.at(i).name)).arg(firstParameter + i);
+        clause += QStringLiteral(" AND maaref_as_read(%1) IS ?%2")
+                      .arg(quoteIdentifier(columns_.at(i).name))
+                      .arg(firstParameter + i);
     return clause;
 }
 
@@ -193,9 +195,9 @@ void SqliteTable::refuseStale(RowKey key, const QString& action) const {
     SqliteStatement exists(*db_, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(table_));
     exists.bind(1, key);
     const bool stillThere = exists.step(QStringLiteral("cannot read a record of %1").arg(tableName_));
-    throw EOleException(QStringLiteral("%1: the record cannot be %2: it was %3 by another program since it was read")
-                            .arg(db_->path(), action,
-                                 stillThere ? QStringLiteral("changed") : QStringLiteral("deleted")));
+    throw EOleException(
+        QStringLiteral("%1: the record cannot be %2: it was %3 by another program since it was read")
+            .arg(db_->path(), action, stillThere ? QStringLiteral("changed") : QStringLiteral("deleted")));
 }
 
 void SqliteTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
@@ -206,7 +208,9 @@ void SqliteTable::update(RowKey key, const RecordValues& original, const RecordV
     for (int i = 0; i < columns_.size(); ++i)
         if (changed.value(i)) {
             changedColumns.append(i);
-            assignments.append(QStringLiteral("%1 = ?%2").arg(quoteIdentifier(columns_.at(i).name)).arg(changedColumns.size()));
+            assignments.append(QStringLiteral("%1 = ?%2")
+                                   .arg(quoteIdentifier(columns_.at(i).name))
+                                   .arg(changedColumns.size()));
         }
     if (changedColumns.isEmpty())
         return;
@@ -215,11 +219,9 @@ void SqliteTable::update(RowKey key, const RecordValues& original, const RecordV
                                         .arg(table_, assignments.join(QStringLiteral(", ")))
                                         .arg(keyParameter)
                                         .arg(originalMatchClause(keyParameter + 1)));
-    for (int k = 0; k < changedColumns.size(); ++k)
-        statement.bind(k + 1, values.at(changedColumns.at(k)));
+    for (int k = 0; k < changedColumns.size(); ++k) statement.bind(k + 1, values.at(changedColumns.at(k)));
     statement.bind(keyParameter, key);
-    for (int i = 0; i < columns_.size(); ++i)
-        statement.bind(keyParameter + 1 + i, original.value(i));
+    for (int i = 0; i < columns_.size(); ++i) statement.bind(keyParameter + 1 + i, original.value(i));
     statement.step(QStringLiteral("cannot save the record"));
     if (db_->changes() == 0)
         refuseStale(key, QStringLiteral("saved"));
@@ -236,23 +238,21 @@ RowKey SqliteTable::insert(const RecordValues& values, const QVector<bool>& chan
             names.append(quoteIdentifier(columns_.at(i).name));
             parameters.append(QStringLiteral("?%1").arg(changedColumns.size()));
         }
-    const QString sql = changedColumns.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table_, names.join(u','), parameters.join(u','));
+    const QString sql = changedColumns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_)
+                                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                       .arg(table_, names.join(u','), parameters.join(u','));
     SqliteStatement statement(*db_, sql);
-    for (int k = 0; k < changedColumns.size(); ++k)
-        statement.bind(k + 1, values.at(changedColumns.at(k)));
+    for (int k = 0; k < changedColumns.size(); ++k) statement.bind(k + 1, values.at(changedColumns.at(k)));
     statement.step(QStringLiteral("cannot add the record"));
     return db_->lastInsertRowId();
 }
 
 void SqliteTable::remove(RowKey key, const RecordValues& original) {
     requireWritable();
-    SqliteStatement statement(*db_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1%2").arg(table_, originalMatchClause(2)));
+    SqliteStatement statement(
+        *db_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1%2").arg(table_, originalMatchClause(2)));
     statement.bind(1, key);
-    for (int i = 0; i < columns_.size(); ++i)
-        statement.bind(2 + i, original.value(i));
+    for (int i = 0; i < columns_.size(); ++i) statement.bind(2 + i, original.value(i));
     statement.step(QStringLiteral("cannot delete the record"));
     if (db_->changes() == 0)
         refuseStale(key, QStringLiteral("deleted"));

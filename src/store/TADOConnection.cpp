@@ -7,8 +7,7 @@ namespace maaref {
 TADOConnection::TADOConnection(QObject* owner) : QObject(owner) {}
 
 TADOConnection::~TADOConnection() {
-    for (TADOTable* table : QList<TADOTable*>(tables_))
-        table->setConnection(nullptr);
+    for (TADOTable* table : QList<TADOTable*>(tables_)) table->setConnection(nullptr);
 }
 
 void TADOConnection::setConnected(bool on) {
@@ -25,8 +24,7 @@ void TADOConnection::Open() {
 }
 
 void TADOConnection::Close() {
-    for (TADOTable* table : QList<TADOTable*>(tables_))
-        table->Close();
+    for (TADOTable* table : QList<TADOTable*>(tables_)) table->Close();
     database_.reset();
 }
 
@@ -41,6 +39,8 @@ void TADOConnection::attach(TADOTable* table) {
         tables_.append(table);
 }
 
-void TADOConnection::detach(TADOTable* table) { tables_.removeAll(table); }
+void TADOConnection::detach(TADOTable* table) {
+    tables_.removeAll(table);
+}
 
 }  // namespace maaref

@@ -31,8 +31,7 @@ TADOTable::~TADOTable() {
     // Closing without posting: what was not posted before the window closed is dropped.
     search_.reset();
     provider_.reset();
-    for (TDataSource* source : QList<TDataSource*>(sources_))
-        source->setDataSet(nullptr);
+    for (TDataSource* source : QList<TDataSource*>(sources_)) source->setDataSet(nullptr);
     setConnection(nullptr);
 }
 
@@ -48,14 +47,18 @@ void TADOTable::setConnection(TADOConnection* connection) {
         connection_->attach(this);
 }
 
-void TADOTable::fail(const QString& text) const { throw EDatabaseError(objectName(), text); }
+void TADOTable::fail(const QString& text) const {
+    throw EDatabaseError(objectName(), text);
+}
 
 void TADOTable::checkActive() const {
     if (!active())
         fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }
 
-bool TADOTable::canModify() const { return active() && provider_->updatable(); }
+bool TADOTable::canModify() const {
+    return active() && provider_->updatable();
+}
 
 void TADOTable::checkCanModify() const {
     if (!canModify())
@@ -398,7 +401,9 @@ void TADOTable::setFiltered(bool on) {
     First();
 }
 
-int TADOTable::searchPercent() const { return search_ ? search_->percent() : -1; }
+int TADOTable::searchPercent() const {
+    return search_ ? search_->percent() : -1;
+}
 
 void TADOTable::WaitForSearch() {
     if (!search_)
@@ -599,31 +604,27 @@ void TADOTable::addDataSource(TDataSource* source) {
         sources_.append(source);
 }
 
-void TADOTable::removeDataSource(TDataSource* source) { sources_.removeAll(source); }
+void TADOTable::removeDataSource(TDataSource* source) {
+    sources_.removeAll(source);
+}
 
 void TADOTable::notifyActiveChanged() {
-    for (TDataSource* s : QList<TDataSource*>(sources_))
-        s->notifyActiveChanged();
+    for (TDataSource* s : QList<TDataSource*>(sources_)) s->notifyActiveChanged();
 }
 void TADOTable::notifyDataSetChanged() {
-    for (TDataSource* s : QList<TDataSource*>(sources_))
-        s->notifyDataSetChanged();
+    for (TDataSource* s : QList<TDataSource*>(sources_)) s->notifyDataSetChanged();
 }
 void TADOTable::notifyScrolled(qint64 distance) {
-    for (TDataSource* s : QList<TDataSource*>(sources_))
-        s->notifyScrolled(distance);
+    for (TDataSource* s : QList<TDataSource*>(sources_)) s->notifyScrolled(distance);
 }
 void TADOTable::notifyRecordChanged(int field) {
-    for (TDataSource* s : QList<TDataSource*>(sources_))
-        s->notifyRecordChanged(field);
+    for (TDataSource* s : QList<TDataSource*>(sources_)) s->notifyRecordChanged(field);
 }
 void TADOTable::notifyEditingChanged() {
-    for (TDataSource* s : QList<TDataSource*>(sources_))
-        s->notifyEditingChanged();
+    for (TDataSource* s : QList<TDataSource*>(sources_)) s->notifyEditingChanged();
 }
 void TADOTable::requestUpdateData() {
-    for (TDataSource* s : QList<TDataSource*>(sources_))
-        s->requestUpdateData();
+    for (TDataSource* s : QList<TDataSource*>(sources_)) s->requestUpdateData();
 }
 
 }  // namespace maaref

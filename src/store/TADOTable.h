@@ -107,7 +107,6 @@ signals:
     void searchEnded();
 
 public:
-
     // Fields.
     const QVector<ColumnInfo>& fields() const { return fields_; }
     int fieldIndex(const QString& name) const;  // without regard to case; -1 when absent

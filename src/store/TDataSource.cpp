@@ -9,8 +9,7 @@ TDataSource::TDataSource(QObject* owner) : QObject(owner) {}
 
 TDataSource::~TDataSource() {
     setDataSet(nullptr);
-    for (TDataLink* link : QList<TDataLink*>(links_))
-        link->setDataSource(nullptr);
+    for (TDataLink* link : QList<TDataLink*>(links_)) link->setDataSource(nullptr);
 }
 
 void TDataSource::setDataSet(TADOTable* table) {
@@ -36,7 +35,9 @@ void TDataSource::addLink(TDataLink* link) {
         links_.append(link);
 }
 
-void TDataSource::removeLink(TDataLink* link) { links_.removeAll(link); }
+void TDataSource::removeLink(TDataLink* link) {
+    links_.removeAll(link);
+}
 
 template <typename Call>
 void TDataSource::forEachLink(Call call) {
@@ -51,8 +52,7 @@ void TDataSource::forEachLink(Call call) {
 
 void TDataSource::notifyActiveChanged() {
     const QList<TDataLink*> links = links_;
-    for (TDataLink* link : links)
-        link->activeChanged();
+    for (TDataLink* link : links) link->activeChanged();
 }
 
 void TDataSource::notifyDataSetChanged() {

@@ -1,8 +1,8 @@
 // Connects a table to the views bound to it and passes the table's notices on to them.
 #pragma once
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 
 namespace maaref {
 

@@ -20,8 +20,7 @@ struct FoldTable {
     std::unordered_map<char16_t, std::u16string> expansions;  // presentation forms, ligatures
 
     FoldTable() {
-        for (char32_t c = 0; c < 0x10000; ++c)
-            map[c] = foldPlain(c);
+        for (char32_t c = 0; c < 0x10000; ++c) map[c] = foldPlain(c);
         const auto addPresentation = [this](char32_t first, char32_t last) {
             for (char32_t c = first; c <= last; ++c) {
                 const QString normal = QString(QChar(char16_t(c))).normalized(QString::NormalizationForm_KC);
@@ -45,8 +44,7 @@ struct FoldTable {
         };
         addPresentation(0xFB50, 0xFDFF);
         addPresentation(0xFE80, 0xFEFC);
-        for (char32_t c = 0xFE70; c <= 0xFE7F; ++c)
-            map[c] = kDelete;
+        for (char32_t c = 0xFE70; c <= 0xFE7F; ++c) map[c] = kDelete;
     }
 
     // Every rule but the presentation forms, for one BMP character.
@@ -54,17 +52,34 @@ struct FoldTable {
         if (c >= 0xD800 && c <= 0xDFFF)
             return char16_t(c);  // surrogates are handled by the caller
         switch (c) {
-            case 0x064A: case 0x0649: case 0x06D2: case 0x06CD: case 0x06D0: case 0x0626:
+            case 0x064A:
+            case 0x0649:
+            case 0x06D2:
+            case 0x06CD:
+            case 0x06D0:
+            case 0x0626:
                 return 0x06CC;  // yeh
-            case 0x0643: case 0x06AA:
+            case 0x0643:
+            case 0x06AA:
                 return 0x06A9;  // kaf
-            case 0x0629: case 0x06C0: case 0x06C1: case 0x06C2: case 0x06BE: case 0x06D5:
+            case 0x0629:
+            case 0x06C0:
+            case 0x06C1:
+            case 0x06C2:
+            case 0x06BE:
+            case 0x06D5:
                 return 0x0647;  // heh
-            case 0x0623: case 0x0625: case 0x0671:
+            case 0x0623:
+            case 0x0625:
+            case 0x0671:
                 return 0x0627;  // alef
             case 0x0624:
                 return 0x0648;  // waw
-            case 0x0670: case 0x0640: case 0x061C: case 0xFEFF: case 0x00AD:
+            case 0x0670:
+            case 0x0640:
+            case 0x061C:
+            case 0xFEFF:
+            case 0x00AD:
                 return kDelete;
             default:
                 break;
@@ -215,24 +230,62 @@ unsigned char keyByteOf(char32_t c) {
 // ordinary text). It only ranks the needle's units by how often their key bytes turn up.
 double typicalShare(char32_t c) {
     switch (c) {
-        case u' ': return 0.17;
-        case 0x0627: return 0.10;   // alef
-        case 0x06CC: return 0.08;   // yeh
-        case 0x0647: case 0x0631: case 0x062F: case 0x0646: return 0.055;  // heh, reh, dal, noon
-        case 0x0648: case 0x0645: return 0.05;  // waw, meem
-        case 0x062A: case 0x0628: return 0.04;  // teh, beh
-        case 0x0633: case 0x06A9: case 0x0644: case 0x0634: return 0.025;  // seen, keheh, lam, sheen
-        case 0x0632: case 0x0639: case 0x06AF: return 0.014;  // zain, ain, gaf
-        case 0x0641: case 0x062E: case 0x0642: case 0x062C: case 0x062D: return 0.009;
-        case 0x200C: case u'\n': case u'\r': return 0.01;  // zero-width non-joiner, line breaks
-        case 0x067E: case 0x0622: case 0x0686: case 0x0635: case 0x064A: case 0x0643: return 0.006;
-        case 0x0637: case 0x060C: case 0x0630: case 0x0636: case 0x063A: return 0.003;
-        default: break;
+        case u' ':
+            return 0.17;
+        case 0x0627:
+            return 0.10;  // alef
+        case 0x06CC:
+            return 0.08;  // yeh
+        case 0x0647:
+        case 0x0631:
+        case 0x062F:
+        case 0x0646:
+            return 0.055;  // heh, reh, dal, noon
+        case 0x0648:
+        case 0x0645:
+            return 0.05;  // waw, meem
+        case 0x062A:
+        case 0x0628:
+            return 0.04;  // teh, beh
+        case 0x0633:
+        case 0x06A9:
+        case 0x0644:
+        case 0x0634:
+            return 0.025;  // seen, keheh, lam, sheen
+        case 0x0632:
+        case 0x0639:
+        case 0x06AF:
+            return 0.014;  // zain, ain, gaf
+        case 0x0641:
+        case 0x062E:
+        case 0x0642:
+        case 0x062C:
+        case 0x062D:
+            return 0.009;
+        case 0x200C:
+        case u'\n':
+        case u'\r':
+            return 0.01;  // zero-width non-joiner, line breaks
+        case 0x067E:
+        case 0x0622:
+        case 0x0686:
+        case 0x0635:
+        case 0x064A:
+        case 0x0643:
+            return 0.006;
+        case 0x0637:
+        case 0x060C:
+        case 0x0630:
+        case 0x0636:
+        case 0x063A:
+            return 0.003;
+        default:
+            break;
     }
     if (c >= 0x0600 && c <= 0x06FF)
         return 0.0005;  // the rarer letters, marks, Arabic-Indic digits
     if (c < 0x80)
-        return 0.002;   // Latin letters, digits, punctuation
+        return 0.002;  // Latin letters, digits, punctuation
     if (c < 0x800 || (c >= 0x2000 && c <= 0x206F))
         return 0.0002;  // other scripts and symbols, general punctuation
     return 1e-6;
@@ -258,8 +311,7 @@ struct KeyIndex {
             if (f == kDelete)
                 continue;
             if (f == kExpand) {
-                for (const char16_t part : table.expansions.at(char16_t(c)))
-                    pairs.emplace_back(part, key);
+                for (const char16_t part : table.expansions.at(char16_t(c))) pairs.emplace_back(part, key);
             } else {
                 pairs.emplace_back(f, key);
             }
@@ -271,8 +323,7 @@ struct KeyIndex {
             ++offsets[size_t(unit) + 1];
             keys.push_back(key);
         }
-        for (size_t u = 0; u < 0x10000; ++u)
-            offsets[u + 1] += offsets[u];
+        for (size_t u = 0; u < 0x10000; ++u) offsets[u + 1] += offsets[u];
     }
 };
 
@@ -310,8 +361,7 @@ struct SourceIndex {
             ++offsets[size_t(unit) + 1];
             sources.push_back(source);
         }
-        for (size_t u = 0; u < 0x10000; ++u)
-            offsets[u + 1] += offsets[u];
+        for (size_t u = 0; u < 0x10000; ++u) offsets[u + 1] += offsets[u];
     }
 };
 
@@ -401,7 +451,8 @@ inline char32_t nextChar(const unsigned char*& p, const unsigned char* end) {
 // The character ending at `p` as the forward decoder reads it, moving `p` to its start. Every
 // byte that is not a continuation byte starts a step of that decoder; false when the bytes
 // before `p` do not show where the step starts (stray continuation bytes), or at the text's start.
-bool previousChar(const unsigned char* begin, const unsigned char*& p, const unsigned char* end, char32_t& c) {
+bool previousChar(const unsigned char* begin, const unsigned char*& p, const unsigned char* end,
+                  char32_t& c) {
     const unsigned char* start = p;
     for (int n = 0; n < 4; ++n) {
         if (start == begin)
@@ -447,7 +498,8 @@ size_t rawUnits(const FoldTable& table, char32_t c, char16_t (&local)[2], const 
 // the first one compared is the needle's key unit, never a blank.
 class UnitComparer {
 public:
-    UnitComparer(const char16_t* need, size_t count, ptrdiff_t step) : need_(need), left_(count), step_(step) {}
+    UnitComparer(const char16_t* need, size_t count, ptrdiff_t step)
+        : need_(need), left_(count), step_(step) {}
     enum Result { More, Equal, Different };
     Result take(char16_t u) {
         if (u == u' ') {
@@ -489,8 +541,7 @@ TextMatcher::TextMatcher(QStringView likePattern) {
     failure_.assign(needle_.size() + 1, 0);
     failure_[0] = -1;
     for (size_t i = 1, k = 0; i < needle_.size(); ++i) {
-        while (k > 0 && needle_[i] != needle_[k])
-            k = size_t(failure_[k]);
+        while (k > 0 && needle_[i] != needle_[k]) k = size_t(failure_[k]);
         if (needle_[i] == needle_[k])
             ++k;
         failure_[i + 1] = int(k);
@@ -521,7 +572,8 @@ void TextMatcher::chooseKey() {
     }
     if (keyIndex_ >= 0) {
         const char16_t u = needle_[size_t(keyIndex_)];
-        keys_.assign(index.keys.begin() + index.offsets[u], index.keys.begin() + index.offsets[size_t(u) + 1]);
+        keys_.assign(index.keys.begin() + index.offsets[u],
+                     index.keys.begin() + index.offsets[size_t(u) + 1]);
         const SourceIndex& sources = sourceIndex();
         for (std::uint32_t k = sources.offsets[u]; k < sources.offsets[size_t(u) + 1]; ++k)
             keys16_.push_back(keyByteOf16(sources.sources[k]));
@@ -565,8 +617,7 @@ static bool runMatch(const std::vector<char16_t>& needle, const std::vector<int>
     size_t k = 0;
     bool found = false;
     auto sink = [&](char16_t u) {
-        while (k > 0 && needle[k] != u)
-            k = size_t(failure[k]);
+        while (k > 0 && needle[k] != u) k = size_t(failure[k]);
         if (needle[k] == u)
             ++k;
         if (k == needle.size())
@@ -656,16 +707,15 @@ std::vector<MatchSpan> TextMatcher::spans(QStringView text) const {
         return out;
     if (anchorStart_ || anchorEnd_) {
         if (anchorStart_ && anchorEnd_ ? units == needle_
-                                       : anchorStart_ ? std::equal(needle_.begin(), needle_.end(), units.begin())
-                                                      : std::equal(needle_.begin(), needle_.end(), units.end() - qsizetype(n)))
+            : anchorStart_             ? std::equal(needle_.begin(), needle_.end(), units.begin())
+                           : std::equal(needle_.begin(), needle_.end(), units.end() - qsizetype(n)))
             add(anchorEnd_ && !anchorStart_ ? units.size() - n : 0, anchorEnd_ ? units.size() - 1 : n - 1);
         return out;
     }
     size_t k = 0;
     for (size_t i = 0; i < units.size(); ++i) {
         const char16_t u = units[i];
-        while (k > 0 && needle_[k] != u)
-            k = size_t(failure_[k]);
+        while (k > 0 && needle_[k] != u) k = size_t(failure_[k]);
         if (needle_[k] == u)
             ++k;
         if (k == n) {
@@ -693,8 +743,7 @@ bool TextMatcher::containsUtf8(std::string_view utf8) const {
         } else {
             lastWasSpace = false;
         }
-        while (k > 0 && needle[k] != u)
-            k = size_t(failure[k]);
+        while (k > 0 && needle[k] != u) k = size_t(failure[k]);
         if (needle[k] == u)
             ++k;
         return k == length;
@@ -743,19 +792,17 @@ bool TextMatcher::containsUtf8AroundKey(std::string_view utf8) const {
 
     // 1: the needle holds the key unit at `part` of the character's units, and around it;
     // 0: it does not; -1: the text cannot be read backwards from `start`.
-    const auto matchesAround = [&](const unsigned char* start, const unsigned char* stop, const char16_t* units,
-                                   size_t count, size_t part) -> int {
+    const auto matchesAround = [&](const unsigned char* start, const unsigned char* stop,
+                                   const char16_t* units, size_t count, size_t part) -> int {
         if (after > 0) {
             UnitComparer forward(needle + j + 1, after, 1);
             UnitComparer::Result r = UnitComparer::More;
-            for (size_t i = part + 1; i < count && r == UnitComparer::More; ++i)
-                r = forward.take(units[i]);
+            for (size_t i = part + 1; i < count && r == UnitComparer::More; ++i) r = forward.take(units[i]);
             for (const unsigned char* p = stop; p < end && r == UnitComparer::More; ++read) {
                 char16_t local[2];
                 const char16_t* next = nullptr;
                 const size_t n = rawUnits(table, nextChar(p, end), local, next);
-                for (size_t i = 0; i < n && r == UnitComparer::More; ++i)
-                    r = forward.take(next[i]);
+                for (size_t i = 0; i < n && r == UnitComparer::More; ++i) r = forward.take(next[i]);
             }
             if (r != UnitComparer::Equal)
                 return 0;
@@ -763,8 +810,7 @@ bool TextMatcher::containsUtf8AroundKey(std::string_view utf8) const {
         if (j > 0) {
             UnitComparer backward(needle + j - 1, j, -1);
             UnitComparer::Result r = UnitComparer::More;
-            for (size_t i = part; i > 0 && r == UnitComparer::More; --i)
-                r = backward.take(units[i - 1]);
+            for (size_t i = part; i > 0 && r == UnitComparer::More; --i) r = backward.take(units[i - 1]);
             for (const unsigned char* p = start; r == UnitComparer::More; ++read) {
                 if (p == begin)
                     return 0;
@@ -774,8 +820,7 @@ bool TextMatcher::containsUtf8AroundKey(std::string_view utf8) const {
                 char16_t local[2];
                 const char16_t* previous = nullptr;
                 const size_t n = rawUnits(table, c, local, previous);
-                for (size_t i = n; i > 0 && r == UnitComparer::More; --i)
-                    r = backward.take(previous[i - 1]);
+                for (size_t i = n; i > 0 && r == UnitComparer::More; --i) r = backward.take(previous[i - 1]);
             }
             if (r != UnitComparer::Equal)
                 return 0;
@@ -837,14 +882,12 @@ bool TextMatcher::containsUtf16LEAroundKey(QByteArrayView bytes) const {
         if (after > 0) {
             UnitComparer forward(needle + j + 1, after, 1);
             UnitComparer::Result r = UnitComparer::More;
-            for (size_t i = part + 1; i < count && r == UnitComparer::More; ++i)
-                r = forward.take(units[i]);
+            for (size_t i = part + 1; i < count && r == UnitComparer::More; ++i) r = forward.take(units[i]);
             for (qsizetype i = at + 1; i < text.units() && r == UnitComparer::More; ++read) {
                 char16_t local[2];
                 const char16_t* next = nullptr;
                 const size_t n = rawUnits(table, text.next(i), local, next);
-                for (size_t k = 0; k < n && r == UnitComparer::More; ++k)
-                    r = forward.take(next[k]);
+                for (size_t k = 0; k < n && r == UnitComparer::More; ++k) r = forward.take(next[k]);
             }
             if (r != UnitComparer::Equal)
                 return false;
@@ -852,16 +895,14 @@ bool TextMatcher::containsUtf16LEAroundKey(QByteArrayView bytes) const {
         if (j > 0) {
             UnitComparer backward(needle + j - 1, j, -1);
             UnitComparer::Result r = UnitComparer::More;
-            for (size_t i = part; i > 0 && r == UnitComparer::More; --i)
-                r = backward.take(units[i - 1]);
+            for (size_t i = part; i > 0 && r == UnitComparer::More; --i) r = backward.take(units[i - 1]);
             for (qsizetype i = at; r == UnitComparer::More; ++read) {
                 if (i == 0)
                     return false;
                 char16_t local[2];
                 const char16_t* previous = nullptr;
                 const size_t n = rawUnits(table, text.previous(i), local, previous);
-                for (size_t k = n; k > 0 && r == UnitComparer::More; --k)
-                    r = backward.take(previous[k - 1]);
+                for (size_t k = n; k > 0 && r == UnitComparer::More; --k) r = backward.take(previous[k - 1]);
             }
             if (r != UnitComparer::Equal)
                 return false;
@@ -871,7 +912,8 @@ bool TextMatcher::containsUtf16LEAroundKey(QByteArrayView bytes) const {
 
     for (const auto& [byte, high] : keys16_) {
         for (const unsigned char* hit = begin;
-             hit < end && (hit = static_cast<const unsigned char*>(std::memchr(hit, byte, size_t(end - hit)))) != nullptr;
+             hit < end &&
+             (hit = static_cast<const unsigned char*>(std::memchr(hit, byte, size_t(end - hit)))) != nullptr;
              ++hit) {
             const qsizetype offset = hit - begin;
             if ((offset % 2 == 1) != high)
@@ -907,7 +949,8 @@ bool TextMatcher::matchesUtf16LE(QByteArrayView bytes) const {
 
 bool TextMatcher::matchesUtf16LEByFullScan(QByteArrayView bytes) const {
     const Utf16LE text(bytes);
-    return runMatch(needle_, failure_, anchorStart_, anchorEnd_, [&text](auto& sink) { foldUtf16LE(text, sink); });
+    return runMatch(needle_, failure_, anchorStart_, anchorEnd_,
+                    [&text](auto& sink) { foldUtf16LE(text, sink); });
 }
 
 bool TextMatcher::matchesUtf8(std::string_view utf8) const {

@@ -3,9 +3,9 @@
 #include "IndicatorHeader.h"
 #include "MessageBox.h"
 #include "TADOTable.h"
+#include "TApplication.h"
 #include "TextEditKeys.h"
 #include "TitleListModel.h"
-#include "TApplication.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -25,7 +25,9 @@ constexpr int kIndicatorWidth = 11;
 // The width a column takes when it has no field to measure.
 constexpr int kDefaultColumnWidth = 64;
 
-bool isEditing(const TADOTable* table) { return table && table->editing(); }
+bool isEditing(const TADOTable* table) {
+    return table && table->editing();
+}
 
 }  // namespace
 

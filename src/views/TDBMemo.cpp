@@ -2,8 +2,8 @@
 
 #include "FilterExpression.h"
 #include "TADOTable.h"
-#include "TextEditKeys.h"
 #include "TApplication.h"
+#include "TextEditKeys.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -9,17 +9,21 @@
 
 #include <unistd.h>
 
-#include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace e2e {
 
 namespace {
 
-Display* xdisplay(void* d) { return static_cast<Display*>(d); }
+Display* xdisplay(void* d) {
+    return static_cast<Display*>(d);
+}
 
-void pause(int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }
+void pause(int ms) {
+    QThread::msleep(static_cast<unsigned long>(ms));
+}
 
 bool displayTaken(int n) {
     return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
@@ -38,9 +42,10 @@ XDisplay::XDisplay(bool windowManager) {
         server_ = std::make_unique<QProcess>();
         server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_->setStandardOutputFile(QProcess::nullDevice());
-        server_->start(QStringLiteral("Xvfb"), {name_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("%1x%2x24").arg(screenSize().width()).arg(screenSize().height()),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        server_->start(QStringLiteral("Xvfb"),
+                       {name_, QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("%1x%2x24").arg(screenSize().width()).arg(screenSize().height()),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server_->waitForStarted(5000)) {
             error_ = QStringLiteral("Xvfb cannot be started (is it installed?)");
             return;
@@ -76,7 +81,8 @@ XDisplay::XDisplay(bool windowManager) {
         // Managing once it announces itself on the root window.
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired() &&
-               !tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+               !tool(QStringLiteral("xprop"),
+                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                     .contains(QStringLiteral("window id")))
             pause(50);
         if (deadline.hasExpired())
@@ -160,7 +166,8 @@ void XDisplay::setClipboard(const QString& text) const {
     p.setProcessEnvironment(environment());
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
-    p.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+    p.start(QStringLiteral("xclip"),
+            {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
     p.waitForStarted(5000);
     p.write(text.toUtf8());
     p.closeWriteChannel();
@@ -168,8 +175,8 @@ void XDisplay::setClipboard(const QString& text) const {
 }
 
 QString XDisplay::clipboard() const {
-    return tool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")},
-                5000);
+    return tool(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, 5000);
 }
 
 Reader::Reader(XDisplay& display, const QString& folder, const QString& lang)
@@ -179,11 +186,10 @@ Reader::Reader(XDisplay& display, const QString& folder, const QStringList& comm
                const QProcessEnvironment& environment, const QString& lang)
     : display_(display) {
     // The pointer waits in the screen's corner, away from where the window will open.
-    display.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("0"),
-                                             QStringLiteral("0")});
+    display.tool(QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
     QProcessEnvironment env = display.environment();
-    for (const QString& name : environment.keys())
-        env.insert(name, environment.value(name));
+    for (const QString& name : environment.keys()) env.insert(name, environment.value(name));
     env.remove(QStringLiteral("LC_ALL"));
     env.remove(QStringLiteral("LANGUAGE"));
     env.insert(QStringLiteral("LANG"), lang);
@@ -204,11 +210,11 @@ Reader::~Reader() {
 QList<XWindow> Reader::windows() const {
     QList<XWindow> out;
     const QString ids = display_.tool(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                       QString::number(process_.processId())});
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--pid"), QString::number(process_.processId())});
     for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString shell = display_.tool(QStringLiteral("xdotool"),
-                                            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        const QString shell = display_.tool(
+            QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
         int values[4] = {0, 0, 0, 0};
         const char* keys[4] = {"X", "Y", "WIDTH", "HEIGHT"};
         for (int k = 0; k < 4; ++k) {
@@ -243,7 +249,8 @@ bool Reader::waitForMainWindow(int timeoutMs) {
     QImage last;
     while (!deadline.hasExpired()) {
         const QImage now = display_.grab(main_.geometry);
-        if (!last.isNull() && now == last && differingPixels(now.copy(0, 0, 40, 40), backgroundPicture().copy(0, 0, 40, 40)) == 0)
+        if (!last.isNull() && now == last &&
+            differingPixels(now.copy(0, 0, 40, 40), backgroundPicture().copy(0, 0, 40, 40)) == 0)
             break;
         last = now;
         pause(100);
@@ -253,7 +260,8 @@ bool Reader::waitForMainWindow(int timeoutMs) {
     // Keys go where the user's would once the window manager has made the window active.
     if (display_.hasWindowManager()) {
         while (!deadline.hasExpired() &&
-               display_.tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() != main_.id)
+               display_.tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed() !=
+                   main_.id)
             pause(50);
     }
     return !deadline.hasExpired();
@@ -261,8 +269,9 @@ bool Reader::waitForMainWindow(int timeoutMs) {
 
 void Reader::click(const QPoint& windowPoint, int button) const {
     const QPoint p = main_.geometry.topLeft() + windowPoint;
-    display_.tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(p.x()),
-                                              QString::number(p.y()), QStringLiteral("click"), QString::number(button)});
+    display_.tool(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                   QStringLiteral("click"), QString::number(button)});
 }
 
 void Reader::key(const QString& keys) const {
@@ -272,8 +281,8 @@ void Reader::key(const QString& keys) const {
 }
 
 void Reader::type(const QString& text) const {
-    display_.tool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text},
-                  30000);
+    display_.tool(QStringLiteral("xdotool"),
+                  {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}, 30000);
 }
 
 QString Reader::copyText(const QPoint& windowPoint) const {
@@ -298,7 +307,8 @@ QImage Reader::grab(const QRect& windowArea) const {
 }
 
 QString Reader::windowState() const {
-    const QString text = display_.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), main_.id, QStringLiteral("WM_STATE")});
+    const QString text =
+        display_.tool(QStringLiteral("xprop"), {QStringLiteral("-id"), main_.id, QStringLiteral("WM_STATE")});
     const auto m = QRegularExpression(QStringLiteral("window state: (\\w+)")).match(text);
     return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -315,7 +325,8 @@ QString Reader::output() {
 
 QImage backgroundPicture() {
     static const QImage picture =
-        QImage(QStringLiteral(MAAREF_SOURCE_DIR "/src/form/pictures/background.jpg")).convertToFormat(QImage::Format_RGB32);
+        QImage(QStringLiteral(MAAREF_SOURCE_DIR "/src/form/pictures/background.jpg"))
+            .convertToFormat(QImage::Format_RGB32);
     return picture;
 }
 
@@ -333,8 +344,7 @@ int differingPixels(const QImage& a, const QImage& b) {
     for (int r = 0; r < x.height(); ++r) {
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
         const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c)
-            count += (p[c] & 0xffffff) != (q[c] & 0xffffff);
+        for (int c = 0; c < x.width(); ++c) count += (p[c] & 0xffffff) != (q[c] & 0xffffff);
     }
     return count;
 }

@@ -31,9 +31,12 @@ private slots:
             QPoint at;
             const char* question;
         } presses[] = {
-            {"next", place::next, "t2 question"},   {"last", place::last, "t4 question"},
-            {"next at the end", place::next, "t4 question"}, {"prior", place::prior, "t3 question"},
-            {"first", place::first, "t1 question"}, {"prior at the start", place::prior, "t1 question"},
+            {"next", place::next, "t2 question"},
+            {"last", place::last, "t4 question"},
+            {"next at the end", place::next, "t4 question"},
+            {"prior", place::prior, "t3 question"},
+            {"first", place::first, "t1 question"},
+            {"prior at the start", place::prior, "t1 question"},
         };
         for (const auto& p : presses) {
             reader.click(p.at);

@@ -23,10 +23,12 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QPoint>("leaveBy");
         QTest::addColumn<QString>("questionAfter");  // empty: the window closes
-        QTest::newRow("answer, then next question") << place::answer << "pasokh" << place::next << "t2 question";
+        QTest::newRow("answer, then next question")
+            << place::answer << "pasokh" << place::next << "t2 question";
         QTest::newRow("question, then a press on the grid's third row")
             << place::question << "porsesh" << place::gridRow(3) << "t3 question";
-        QTest::newRow("sources, then the close hot-spot") << place::sources << "pavaraghi" << place::closeSpot << QString();
+        QTest::newRow("sources, then the close hot-spot")
+            << place::sources << "pavaraghi" << place::closeSpot << QString();
     }
     void typedTextIsSavedWhenLeaving() {
         QFETCH(QPoint, box);
@@ -114,7 +116,7 @@ private slots:
         Reader reader(*display_, folder.path());
         QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
         reader.click(place::gridRow(2));
-        QTest::qWait(600);  // no double click
+        QTest::qWait(600);                // no double click
         reader.click(place::gridRow(2));  // a press on the current row opens its cell
         reader.key(QStringLiteral("ctrl+Delete"));
         QTRY_COMPARE_WITH_TIMEOUT(reader.windows().size(), 2, 10000);
@@ -124,8 +126,8 @@ private slots:
         reader.type(QStringLiteral("new"));
         reader.key(QStringLiteral("Down"));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::OtherProgram(file).column(QStringLiteral("kholase")),
-                                  (QVariantList{QStringLiteral("t1"), QStringLiteral("t3"), QStringLiteral("t4"),
-                                                QStringLiteral("new")}),
+                                  (QVariantList{QStringLiteral("t1"), QStringLiteral("t3"),
+                                                QStringLiteral("t4"), QStringLiteral("new")}),
                                   5000);
         reader.click(place::closeSpot);
         QCOMPARE(reader.waitForExit(), 0);

@@ -80,7 +80,8 @@ private slots:
 
         // The Exec line, its program found among the installed ones, its file field left empty as
         // when the entry is started without a file.
-        QStringList exec = desktopEntryValue(entry_, QStringLiteral("Exec")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QStringList exec =
+            desktopEntryValue(entry_, QStringLiteral("Exec")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QVERIFY(!exec.isEmpty());
         exec.removeAll(QStringLiteral("%f"));
         exec[0] = QStandardPaths::findExecutable(exec[0], {prefix_ + QStringLiteral("/bin")});
@@ -100,7 +101,8 @@ private slots:
         QFETCH(QString, xdgDataHome);
         QFETCH(QString, dataFolder);
         QTemporaryDir home;
-        auto reader = startFromMenu(home.path(), xdgDataHome.isEmpty() ? QString() : home.filePath(xdgDataHome));
+        auto reader =
+            startFromMenu(home.path(), xdgDataHome.isEmpty() ? QString() : home.filePath(xdgDataHome));
         QVERIFY2(reader->waitForMainWindow(), qPrintable(reader->output()));
 
         const QString database = home.filePath(dataFolder + QStringLiteral("/oloom.mdb"));
@@ -110,17 +112,19 @@ private slots:
         QCOMPARE(reader->copyText(place::question), questions.first().toString());
         reader->click(place::next);
         QCOMPARE(reader->copyText(place::question), questions.at(1).toString());
-        QVERIFY2(!QFile::exists(home.filePath(QStringLiteral("oloom.mdb"))), "a file was made in the start folder");
+        QVERIFY2(!QFile::exists(home.filePath(QStringLiteral("oloom.mdb"))),
+                 "a file was made in the start folder");
 
-        const QString wmClass = display_->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), reader->windowId(),
-                                                                         QStringLiteral("WM_CLASS")});
+        const QString wmClass = display_->tool(
+            QStringLiteral("xprop"), {QStringLiteral("-id"), reader->windowId(), QStringLiteral("WM_CLASS")});
         const QString startupClass = desktopEntryValue(entry_, QStringLiteral("StartupWMClass"));
         QVERIFY(!startupClass.isEmpty());
         QVERIFY2(wmClass.contains(QStringLiteral(", \"%1\"").arg(startupClass)), qPrintable(wmClass));
 
         // Under the real Persian locale the window's title reaches the desktop as Persian text.
-        const QString title = display_->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), reader->windowId(),
-                                                                       QStringLiteral("-notype"), QStringLiteral("WM_NAME")});
+        const QString title =
+            display_->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), reader->windowId(),
+                                                     QStringLiteral("-notype"), QStringLiteral("WM_NAME")});
         QVERIFY2(title.contains(QStringLiteral("ولیندو معارف قرآن")), qPrintable(title));
 
         reader->click(place::closeSpot);
@@ -139,7 +143,8 @@ private slots:
         {
             auto reader = startFromMenu(home.path(), data);
             QVERIFY2(reader->waitForMainWindow(), qPrintable(reader->output()));
-            edited = fixture::OtherProgram(database).column(QStringLiteral("pasokh")).first().toString() + added;
+            edited =
+                fixture::OtherProgram(database).column(QStringLiteral("pasokh")).first().toString() + added;
             reader->click(place::answer);
             reader->key(QStringLiteral("ctrl+End"));
             reader->type(added);

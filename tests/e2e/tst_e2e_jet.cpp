@@ -16,7 +16,8 @@ class TestE2eJet : public QObject {
 private slots:
     void initTestCase() {
         if (!jetfixture::haveFixtures())
-            QSKIP(qPrintable(QStringLiteral("the shared Jet fixtures are missing from %1").arg(jetfixture::kFixtures)));
+            QSKIP(qPrintable(
+                QStringLiteral("the shared Jet fixtures are missing from %1").arg(jetfixture::kFixtures)));
         if (const QString missing = jetfixture::checkerMissing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         display_ = std::make_unique<XDisplay>(true);
@@ -27,7 +28,8 @@ private slots:
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("questions.mdb"));
         QVERIFY(jetfixture::copyFixture(QStringLiteral("jet4-table1.mdb"), file));
-        const jetfixture::CheckerRun dumped = jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")});
+        const jetfixture::CheckerRun dumped =
+            jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")});
         QVERIFY2(dumped.exitCode == 0, dumped.err.constData());
         const jetfixture::Dump before = jetfixture::parseDump(dumped.out);
         QCOMPARE(before.rows.size(), 15);
@@ -64,9 +66,10 @@ private slots:
         QVector<QVector<QVariant>> expected = before.rows;
         expected[0][3] = before.rows.at(0).at(3).toString() + QStringLiteral(" افزوده شد");
         expected.removeAt(2);
-        expected.append({QStringLiteral("16"), QStringLiteral("پرسش تازه"), QVariant(), QVariant(), QVariant()});
-        const jetfixture::Dump after =
-            jetfixture::parseDump(jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
+        expected.append(
+            {QStringLiteral("16"), QStringLiteral("پرسش تازه"), QVariant(), QVariant(), QVariant()});
+        const jetfixture::Dump after = jetfixture::parseDump(
+            jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
         QCOMPARE(after.columns, before.columns);
         QCOMPARE(after.rows.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) QCOMPARE(after.rows.at(i), expected.at(i));

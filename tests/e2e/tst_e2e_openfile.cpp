@@ -5,8 +5,8 @@
 #include "SqliteFixture.h"
 #include "XSession.h"
 
-#include <QtTest>
 #include <unistd.h>
+#include <QtTest>
 
 using namespace e2e;
 
@@ -23,7 +23,8 @@ private slots:
     void initTestCase() {
         display_ = std::make_unique<XDisplay>(true);
         QVERIFY2(display_->ok(), qPrintable(display_->error()));
-        fixture::writeDatabase(folder_.filePath(QStringLiteral("oloom.mdb")), {fixture::row(QStringLiteral("here"))});
+        fixture::writeDatabase(folder_.filePath(QStringLiteral("oloom.mdb")),
+                               {fixture::row(QStringLiteral("here"))});
     }
 
     void opensTheFileGiven_data() {
@@ -50,12 +51,14 @@ private slots:
             firstQuestion = QString::fromUtf8(expected.readLine()).split(QLatin1Char('\t')).value(1);
         } else {
             file = elsewhere.filePath(QStringLiteral("my questions.sqlite"));
-            fixture::writeDatabase(file, {fixture::row(QStringLiteral("mine")), fixture::row(QStringLiteral("mine2"))});
+            fixture::writeDatabase(
+                file, {fixture::row(QStringLiteral("mine")), fixture::row(QStringLiteral("mine2"))});
             firstQuestion = QStringLiteral("mine question");
         }
         const QString argument = relative ? QDir(folder_.path()).relativeFilePath(file) : file;
 
-        Reader reader(*display_, folder_.path(), {QStringLiteral(MAAREF_BINARY), argument}, QProcessEnvironment());
+        Reader reader(*display_, folder_.path(), {QStringLiteral(MAAREF_BINARY), argument},
+                      QProcessEnvironment());
         QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
         QCOMPARE(reader.windows().size(), 1);
         QCOMPARE(reader.copyText(place::question), firstQuestion);
@@ -66,12 +69,14 @@ private slots:
             reader.type(QStringLiteral(" و بیشتر"));
             reader.click(place::next);
             QCOMPARE(reader.copyText(place::question), QStringLiteral("mine2 question"));
-            QTRY_COMPARE_WITH_TIMEOUT(fixture::OtherProgram(file).column(QStringLiteral("pasokh")).first().toString(),
-                                      QStringLiteral("mine answer و بیشتر"), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                fixture::OtherProgram(file).column(QStringLiteral("pasokh")).first().toString(),
+                QStringLiteral("mine answer و بیشتر"), 5000);
         }
         reader.click(place::closeSpot);
         QCOMPARE(reader.waitForExit(), 0);
-        QCOMPARE(fixture::OtherProgram(folder_.filePath(QStringLiteral("oloom.mdb"))).column(QStringLiteral("pasokh")),
+        QCOMPARE(fixture::OtherProgram(folder_.filePath(QStringLiteral("oloom.mdb")))
+                     .column(QStringLiteral("pasokh")),
                  QVariantList{QStringLiteral("here answer")});
     }
 
@@ -99,7 +104,8 @@ private slots:
         }
         const QStringList before = QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        Reader reader(*display_, folder_.path(), {QStringLiteral(MAAREF_BINARY), file}, QProcessEnvironment());
+        Reader reader(*display_, folder_.path(), {QStringLiteral(MAAREF_BINARY), file},
+                      QProcessEnvironment());
         for (int report = 1; report <= 2; ++report) {
             QList<XWindow> shown;
             QTRY_VERIFY_WITH_TIMEOUT(!(shown = reader.windows()).isEmpty(), 15000);
@@ -107,11 +113,13 @@ private slots:
             QVERIFY2(shown.first().geometry.size() != QSize(865, 682), "the window came before the report");
             // The report's caption is the application title (the texts naming the file are
             // checked by the unit tests).
-            QVERIFY(display_->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), shown.first().id,
-                                                             QStringLiteral("_NET_WM_NAME")})
+            QVERIFY(display_
+                        ->tool(QStringLiteral("xprop"),
+                               {QStringLiteral("-id"), shown.first().id, QStringLiteral("_NET_WM_NAME")})
                         .contains(QStringLiteral("\"maaref\"")));
             reader.key(QStringLiteral("Return"));
-            QTRY_VERIFY_WITH_TIMEOUT(reader.windows().isEmpty() || reader.windows().first().id != shown.first().id, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                reader.windows().isEmpty() || reader.windows().first().id != shown.first().id, 5000);
         }
         QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
         QCOMPARE(reader.windows().size(), 1);
@@ -126,8 +134,10 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");  // standard output, then standard error
-        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("Usage: maaref [options] [FILE]");
-        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << QStringLiteral("maaref 0.");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                                << QStringLiteral("Usage: maaref [options] [FILE]");
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
+                                   << QStringLiteral("maaref 0.");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 1
                                         << QStringLiteral("Unknown option 'frobnicate'");
         QTest::newRow("two files") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.mdb")} << 1
@@ -142,14 +152,16 @@ private slots:
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         // A wrong argument is found once the application object exists; it needs no real screen.
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), exitCode == 0 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   exitCode == 0 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder_.path());
         process.start(QStringLiteral(MAAREF_BINARY), arguments);
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), exitCode);
-        const QString text = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+        const QString text =
+            QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
         QVERIFY2(text.contains(output), qPrintable(text));
         QVERIFY(!QFile::exists(folder_.filePath(QStringLiteral("a.mdb"))));
     }

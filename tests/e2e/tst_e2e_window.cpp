@@ -16,8 +16,9 @@ struct ButtonPlace {
     QRect rect;
 };
 const ButtonPlace kButtons[] = {
-    {"SpeedButton8", {744, 640, 97, 30}}, {"SpeedButton2", {448, 611, 97, 28}}, {"SpeedButton1", {346, 611, 97, 28}},
-    {"SpeedButton3", {244, 611, 97, 28}}, {"SpeedButton4", {142, 611, 97, 28}}, {"SpeedButton7", {40, 611, 97, 28}},
+    {"SpeedButton8", {744, 640, 97, 30}}, {"SpeedButton2", {448, 611, 97, 28}},
+    {"SpeedButton1", {346, 611, 97, 28}}, {"SpeedButton3", {244, 611, 97, 28}},
+    {"SpeedButton4", {142, 611, 97, 28}}, {"SpeedButton7", {40, 611, 97, 28}},
     {"SpeedButton5", {656, 638, 79, 33}},
 };
 
@@ -79,7 +80,8 @@ private slots:
             const QPoint at = findGlyph(shown, glyph);
             QVERIFY2(at.x() >= 0, b.name);
             const QRgb transparent = glyph.pixel(0, glyph.height() - 1);
-            const QRect ring = QRect(at, glyph.size()).adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(), b.rect.size()));
+            const QRect ring =
+                QRect(at, glyph.size()).adjusted(-2, -2, 2, 2).intersected(QRect(QPoint(), b.rect.size()));
             int wrong = 0;
             for (int y = ring.top(); y <= ring.bottom(); ++y)
                 for (int x = ring.left(); x <= ring.right(); ++x) {
@@ -87,9 +89,12 @@ private slots:
                     const bool inGlyph = QRect(QPoint(), glyph.size()).contains(g);
                     if (inGlyph && glyph.pixel(g) != transparent)
                         continue;
-                    wrong += (shown.pixel(x, y) & 0xffffff) != (background.pixel(b.rect.topLeft() + QPoint(x, y)) & 0xffffff);
+                    wrong += (shown.pixel(x, y) & 0xffffff) !=
+                             (background.pixel(b.rect.topLeft() + QPoint(x, y)) & 0xffffff);
                 }
-            QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1: %2 pixels differ from the picture").arg(QLatin1String(b.name)).arg(wrong)));
+            QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1: %2 pixels differ from the picture")
+                                                .arg(QLatin1String(b.name))
+                                                .arg(wrong)));
         }
     }
 
@@ -129,14 +134,18 @@ private slots:
             QCOMPARE(shown.size(), 1);
             QVERIFY2(shown.first().geometry.size() != QSize(865, 682), "the window came before the report");
             // The report's caption is the application title (its text is checked by the unit tests).
-            QVERIFY(display_->tool(QStringLiteral("xprop"), {QStringLiteral("-id"), shown.first().id, QStringLiteral("_NET_WM_NAME")})
+            QVERIFY(display_
+                        ->tool(QStringLiteral("xprop"),
+                               {QStringLiteral("-id"), shown.first().id, QStringLiteral("_NET_WM_NAME")})
                         .contains(QStringLiteral("\"maaref\"")));
             reader.key(QStringLiteral("Return"));
-            QTRY_VERIFY_WITH_TIMEOUT(reader.windows().isEmpty() || reader.windows().first().id != shown.first().id, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                reader.windows().isEmpty() || reader.windows().first().id != shown.first().id, 5000);
         }
         QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
         QCOMPARE(reader.windows().size(), 1);
-        QVERIFY2(!QFile::exists(QDir(empty.path()).filePath(QStringLiteral("oloom.mdb"))), "a database was created");
+        QVERIFY2(!QFile::exists(QDir(empty.path()).filePath(QStringLiteral("oloom.mdb"))),
+                 "a database was created");
         reader.click(place::closeSpot);
         QCOMPARE(reader.waitForExit(), 0);
     }

@@ -23,8 +23,7 @@ inline Row row(const QString& title) {
 
 inline QVector<Row> rows(int count) {
     QVector<Row> out;
-    for (int i = 1; i <= count; ++i)
-        out.append(row(QStringLiteral("t%1").arg(i)));
+    for (int i = 1; i <= count; ++i) out.append(row(QStringLiteral("t%1").arg(i)));
     return out;
 }
 
@@ -37,8 +36,9 @@ inline void writeDatabase(const QString& path, const QVector<Row>& content,
     db.exec(createSql);
     db.exec(QStringLiteral("BEGIN"));
     for (const Row& r : content)
-        db.exec(QStringLiteral("INSERT INTO Table1 (kholase, porsesh, pasokh, pavaraghi) VALUES (?, ?, ?, ?)"),
-                {r.kholase, r.porsesh, r.pasokh, r.pavaraghi});
+        db.exec(
+            QStringLiteral("INSERT INTO Table1 (kholase, porsesh, pasokh, pavaraghi) VALUES (?, ?, ?, ?)"),
+            {r.kholase, r.porsesh, r.pasokh, r.pavaraghi});
     db.exec(QStringLiteral("COMMIT"));
 }
 
