@@ -1,10 +1,12 @@
 #include "KeyboardLayout.h"
 
-#include <X11/XKBlib.h>
-#include <X11/extensions/XKBrules.h>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QRegularExpression>
+
+// After Qt's headers: X11's define names (None, KeyPress, ...) that Qt's enums use.
+#include <X11/XKBlib.h>
+#include <X11/extensions/XKBrules.h>
 
 namespace maaref {
 namespace {
