@@ -130,6 +130,24 @@ QStringList shownIds(TADOTable& table) {
     return ids;
 }
 
+// Runs the event loop's timers while a search waits for the file held by `lock`, and lets the
+// search go on at the twentieth tick: the count of ticks before the search ended (0 when it did
+// not end in time).
+template <typename FileLock>
+int ticksUntilEnded(QSignalSpy& ended, FileLock& lock) {
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (ended.isEmpty() && ++ticks == 20)
+            lock.release();
+    });
+    ticker.start();
+    if (!ended.wait(10000))
+        return 0;
+    return ticks;
+}
+
 }  // namespace
 
 class TestBackgroundSearch : public QObject {
@@ -164,17 +182,7 @@ void TestBackgroundSearch::eventLoopTicksWhileSearching() {
     QVERIFY(!store.table.filtered());
 
     // The loop runs timers while the search waits for the file; the twentieth tick lets it go on.
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    connect(&ticker, &QTimer::timeout, [&] {
-        if (ended.isEmpty() && ++ticks == 20)
-            lock.release();
-    });
-    ticker.start();
-    QVERIFY(ended.wait(10000));
-    ticker.stop();
-    QVERIFY(ticks >= 20);
+    QVERIFY(ticksUntilEnded(ended, lock) >= 20);
     QVERIFY(store.link.notices.isEmpty());  // nothing changed for the views until the outcome is taken
 
     store.table.WaitForSearch();
@@ -361,17 +369,7 @@ void TestBackgroundSearch::jetEventLoopTicksWhileWriterHoldsFile() {
     store.table.setFiltered(true);
     QVERIFY(store.table.searching());
 
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    connect(&ticker, &QTimer::timeout, [&] {
-        if (ended.isEmpty() && ++ticks == 20)
-            lock.release();
-    });
-    ticker.start();
-    QVERIFY(ended.wait(10000));
-    ticker.stop();
-    QVERIFY(ticks >= 20);
+    QVERIFY(ticksUntilEnded(ended, lock) >= 20);
     QVERIFY(store.link.notices.isEmpty());
 
     store.table.WaitForSearch();
