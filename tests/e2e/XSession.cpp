@@ -240,6 +240,34 @@ XWindow Reader::waitForWindow(const QSize& size, int timeoutMs) const {
     return {};
 }
 
+QString Reader::answerReportBeforeWindow() {
+    QList<XWindow> shown;
+    QDeadlineTimer deadline(15000);
+    while ((shown = windows()).isEmpty()) {
+        if (deadline.hasExpired() || !running())
+            return QStringLiteral("no window came");
+        pause(50);
+    }
+    if (shown.size() != 1)
+        return QStringLiteral("%1 windows came, not one").arg(shown.size());
+    if (shown.first().geometry.size() == QSize(865, 682))
+        return QStringLiteral("the window came before the report");
+    if (!display_
+             .tool(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), shown.first().id, QStringLiteral("_NET_WM_NAME")})
+             .contains(QStringLiteral("\"maaref\"")))
+        return QStringLiteral("the report's caption is not the application's title");
+    key(QStringLiteral("Return"));
+    deadline.setRemainingTime(5000);
+    while (!deadline.hasExpired()) {
+        const QList<XWindow> now = windows();
+        if (now.isEmpty() || now.first().id != shown.first().id)
+            return {};
+        pause(50);
+    }
+    return QStringLiteral("the report stayed after Return");
+}
+
 bool Reader::waitForMainWindow(int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     main_ = waitForWindow(QSize(865, 682), timeoutMs);

@@ -77,6 +77,10 @@ public:
     XWindow waitForWindow(const QSize& size, int timeoutMs = 15000) const;
     // Waits for the main window (865×682) and for it to be drawn.
     bool waitForMainWindow(int timeoutMs = 15000);
+    // Waits for an error report shown before the main window (the process's only window, captioned
+    // with the application's title), answers it with Return and waits for it to go: an empty text
+    // when all went so, else what went otherwise.
+    QString answerReportBeforeWindow();
     QRect geometry() const { return main_.geometry; }
     QString windowId() const { return main_.id; }
 

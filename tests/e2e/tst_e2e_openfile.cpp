@@ -106,20 +106,10 @@ private slots:
 
         Reader reader(*display_, folder_.path(), {QStringLiteral(MAAREF_BINARY), file},
                       QProcessEnvironment());
+        // Each report's caption is the application title (its text is checked by the unit tests).
         for (int report = 1; report <= 2; ++report) {
-            QList<XWindow> shown;
-            QTRY_VERIFY_WITH_TIMEOUT(!(shown = reader.windows()).isEmpty(), 15000);
-            QCOMPARE(shown.size(), 1);
-            QVERIFY2(shown.first().geometry.size() != QSize(865, 682), "the window came before the report");
-            // The report's caption is the application title (the texts naming the file are
-            // checked by the unit tests).
-            QVERIFY(display_
-                        ->tool(QStringLiteral("xprop"),
-                               {QStringLiteral("-id"), shown.first().id, QStringLiteral("_NET_WM_NAME")})
-                        .contains(QStringLiteral("\"maaref\"")));
-            reader.key(QStringLiteral("Return"));
-            QTRY_VERIFY_WITH_TIMEOUT(
-                reader.windows().isEmpty() || reader.windows().first().id != shown.first().id, 5000);
+            const QString fault = reader.answerReportBeforeWindow();
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("report %1: %2").arg(report).arg(fault)));
         }
         QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
         QCOMPARE(reader.windows().size(), 1);
