@@ -1,9 +1,21 @@
 #include "BackgroundSearch.h"
 
 namespace maaref {
+namespace {
+
+BackgroundSearch::Hook& hook() {
+    static BackgroundSearch::Hook instance;
+    return instance;
+}
+
+}  // namespace
+
+void BackgroundSearch::setHook(Hook function) {
+    hook() = std::move(function);
+}
 
 BackgroundSearch::BackgroundSearch(std::unique_ptr<KeySearch> search, QObject* parent)
-    : QObject(parent), search_(std::move(search)) {
+    : QObject(parent), search_(hook() ? hook()(std::move(search)) : std::move(search)) {
     thread_.reset(QThread::create([this] {
         try {
             keys_ = search_->run(*this);

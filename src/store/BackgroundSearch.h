@@ -7,6 +7,7 @@
 #include <QThread>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,11 @@ class BackgroundSearch : public QObject, private SearchControl {
 public:
     explicit BackgroundSearch(std::unique_ptr<KeySearch> search, QObject* parent = nullptr);
     ~BackgroundSearch() override;
+
+    // Receives every search before it starts and returns the one to run in its place: tests
+    // hold searches with it. An empty hook (the default) runs each search as it is.
+    using Hook = std::function<std::unique_ptr<KeySearch>(std::unique_ptr<KeySearch>)>;
+    static void setHook(Hook hook);
 
     // Asks the search to stop; it ends soon after, without waiting here.
     void stop() { stopRequested_ = true; }

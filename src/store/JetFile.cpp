@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "JetChange.h"
 #include "JetJournal.h"
+#include "StoreWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -193,6 +194,7 @@ JetFile::Lock::Lock(const JetFile& file, bool exclusive) : file_(file) {
         return;
     }
     const int operation = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    const StoreWait::Scope mayWait;
     for (int waited = 0; ::flock(file_.fd_, operation) != 0; waited += 10) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
             ++file_.lockDepth_;  // a file system without locks: nothing to respect
@@ -203,7 +205,7 @@ JetFile::Lock::Lock(const JetFile& file, bool exclusive) : file_(file) {
                 QStringLiteral("%1: the file is being changed by another copy of this program; "
                                "try again in a moment")
                     .arg(file_.path_));
-        QThread::msleep(10);
+        StoreWait::pause(10);
     }
     held_ = true;
     file_.exclusive_ = exclusive;

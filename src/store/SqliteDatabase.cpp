@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "SqliteMappedReader.h"
+#include "StoreWait.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -19,6 +20,8 @@ namespace {
 
 // How long a write waits for another program's lock before giving up.
 constexpr int kBusyTimeoutMs = 3000;
+// How often a wait for a lock tries again.
+constexpr int kBusyRetryMs = 10;
 
 // A lone surrogate has no UTF-8 form: U+FFFD is stored in its place, and the rest of the text
 // stays intact.
@@ -76,11 +79,23 @@ SqliteDatabase::SqliteDatabase(const QString& path, Access access) : path_(path)
         throw EOleException(QStringLiteral("%1: cannot open the database: %2").arg(path_, why));
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // A wait for another program's lock: on the window's thread the window keeps painting
+    // meanwhile, and the user's input waits for its end.
+    sqlite3_busy_handler(db_, &SqliteDatabase::busy, this);
     // A quoted name that is not a column must be an error, never a string literal: otherwise a
     // column renamed by another program would make a search compare with the column's name.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+}
+
+int SqliteDatabase::busy(void* self, int attempts) {
+    auto* db = static_cast<SqliteDatabase*>(self);
+    if (attempts == 0)
+        db->busySince_.start();
+    if (db->busySince_.elapsed() >= kBusyTimeoutMs)
+        return 0;
+    StoreWait::pause(kBusyRetryMs);
+    return 1;
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -195,6 +210,7 @@ QString SqliteDatabase::describe(int code) const {
 }
 
 SqliteStatement::SqliteStatement(const SqliteDatabase& db, const QString& sql) : db_(db) {
+    const StoreWait::Scope mayWait;
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK)
@@ -242,7 +258,11 @@ void SqliteStatement::bind(int index, const QVariant& value) {
 }
 
 bool SqliteStatement::step(const QString& what) {
-    const int rc = sqlite3_step(stmt_);
+    int rc = SQLITE_OK;
+    {
+        const StoreWait::Scope mayWait;
+        rc = sqlite3_step(stmt_);
+    }
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

@@ -1,6 +1,7 @@
 // A small RAII wrapper over one SQLite connection and its prepared statements.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 
@@ -45,9 +46,13 @@ private:
     // What keeps the file from being written, in a few words.
     QString readOnlyCause() const;
 
+    // Called by SQLite while another program holds the lock it needs; 0 gives up.
+    static int busy(void* self, int attempts);
+
     QString path_;
     sqlite3* db_ = nullptr;
     bool opening_ = false;
+    QElapsedTimer busySince_;
 };
 
 class SqliteStatement {

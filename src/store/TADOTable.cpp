@@ -3,6 +3,7 @@
 #include "BackgroundSearch.h"
 #include "Exception.h"
 #include "FilterExpression.h"
+#include "StoreWait.h"
 #include "TADOConnection.h"
 #include "TDataSource.h"
 
@@ -111,6 +112,7 @@ void TADOTable::Close() {
         return;
     state_ = DataSetState::Inactive;
     keyLister_.stop();
+    unread_.reset();
     if (search_) {
         search_.reset();
         emit searchEnded();
@@ -154,6 +156,12 @@ RecordValues TADOTable::recordAt(qint64 position) {
         if (position > insertPosition_)
             --position;
     }
+    // In the middle of a wait the file's connection is busy: the views get what was read before.
+    if (StoreWait::waiting()) {
+        if (!keys_.listed(position))
+            return {};
+        return cache_.find(keys_.at(position)).value_or(RecordValues());
+    }
     if (!keys_.listed(position)) {
         // A view reads around the current record: from the end when that record's place is
         // counted from the end.
@@ -171,6 +179,8 @@ RecordValues TADOTable::recordAt(qint64 position) {
 }
 
 QString TADOTable::fieldText(int field) {
+    // Read to be shown: a wait for the file here does not let the window's events run.
+    const StoreWait::Quiet quiet;
     if (editing())
         return textOf(editValues_.value(field));
     if (position_ < 0)
@@ -179,6 +189,7 @@ QString TADOTable::fieldText(int field) {
 }
 
 QString TADOTable::fieldTextAt(qint64 position, int field) {
+    const StoreWait::Quiet quiet;
     if (position == position_)
         return fieldText(field);
     return textOf(recordAt(position).value(field));
@@ -322,6 +333,8 @@ qint64 TADOTable::reachFromEnd(qint64 position) {
 }
 
 void TADOTable::listKeysForAWhile() {
+    if (StoreWait::waiting())
+        return;  // the file's connection is in the middle of an operation; the timer comes back
     QElapsedTimer slice;
     slice.start();
     // While a record counted from the end is edited, its place waits for the count to settle.
@@ -347,6 +360,10 @@ void TADOTable::keysSettled(const KeyList::Settlement& settled) {
 }
 
 void TADOTable::countSettled(bool changed) {
+    if (StoreWait::waiting()) {
+        QTimer::singleShot(10, this, [this, changed] { countSettled(changed); });
+        return;
+    }
     keyLister_.stop();
     // Editing views keep their text: post and cancel refresh them anyway.
     if (changed && active() && state_ == DataSetState::Browse)
@@ -537,8 +554,22 @@ void TADOTable::Post() {
 }
 
 void TADOTable::Cancel() {
-    if (!editing())
+    cancelEdit(true);
+}
+
+void TADOTable::cancelEdit(bool reportUnread) {
+    if (!editing()) {
+        // A record that could not be read again after a cancel is read now, when it can be.
+        if (unread_ && position_ >= 0 && keys_.listed(position_) && keys_.at(position_) == *unread_) {
+            const RowKey key = *unread_;
+            RecordValues values = provider_->fetch(key);
+            unread_.reset();
+            cache_.put(key, std::move(values));
+            notifyDataSetChanged();
+        }
         return;
+    }
+    std::optional<QString> unreadable;
     if (state_ == DataSetState::Insert) {
         // The new record is dropped whole; the record it stood before becomes current again.
         position_ = std::min(insertPosition_, keys_.count() - 1);
@@ -549,13 +580,34 @@ void TADOTable::Cancel() {
     } else if (position_ >= 0) {
         // The record is read again: after a refused post it shows what another program wrote
         // there, and the next edit starts from that and can be saved.
-        cache_.remove(keys_.at(position_));
+        const RowKey key = keys_.at(position_);
+        cache_.remove(key);
+        try {
+            cache_.put(key, provider_->fetch(key));
+            unread_.reset();
+        } catch (const Exception& error) {
+            // The file cannot be read now (another program holds it): every view shows the values
+            // read before the edit, until the record can be read again.
+            cache_.put(key, original_);
+            unread_ = key;
+            unreadable = error.message();
+        }
     }
     modified_ = false;
     editValues_.clear();
     original_.clear();
     setState(DataSetState::Browse);
     notifyDataSetChanged();
+    if (unreadable && reportUnread)
+        throw EDatabaseError(QStringLiteral("The record could not be read again, so it shows the values it "
+                                            "had when it was last read: %1")
+                                 .arg(*unreadable));
+}
+
+void TADOTable::forgetUnread() {
+    // The next read of that record goes to the file.
+    if (unread_)
+        cache_.remove(*std::exchange(unread_, std::nullopt));
 }
 
 void TADOTable::Delete() {
@@ -588,13 +640,14 @@ void TADOTable::Delete() {
 void TADOTable::CheckBrowseMode() {
     checkActive();
     WaitForSearch();
+    forgetUnread();
     if (!editing())
         return;
     requestUpdateData();
     if (modified_)
         Post();
     else
-        Cancel();
+        cancelEdit(false);  // the record is being left: one that cannot be read again is read later
 }
 
 // ---- notices

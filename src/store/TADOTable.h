@@ -149,6 +149,10 @@ private:
     void countSettled(bool changed);
     std::unique_ptr<FilterExpression> parseFilter() const;
     RecordValues recordAt(qint64 position);
+    // Cancels the edit; reading the record again, a failure is thrown once the views show the
+    // record as last read, when `reportUnread`.
+    void cancelEdit(bool reportUnread);
+    void forgetUnread();
     static QString textOf(const QVariant& value);
 
     void notifyActiveChanged();
@@ -190,6 +194,8 @@ private:
     QVector<bool> changed_;
     bool modified_ = false;
     qint64 insertPosition_ = -1;
+    // A record shown as last read because the file could not give it again after a cancel.
+    std::optional<RowKey> unread_;
 
     QList<TDataSource*> sources_;
 };

@@ -445,7 +445,8 @@ void TDBGrid::escape() {
         return;
     }
     closeEditor();
-    if (isEditing(t))
+    // Browsing, a cancel only reads again a record the file could not give at the last cancel.
+    if (t && t->active())
         t->Cancel();
 }
 
