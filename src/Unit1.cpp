@@ -17,6 +17,7 @@
 #include "TFontDialog.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 using namespace maaref;
 
@@ -27,6 +28,9 @@ namespace {
 // Asks what to do when the record being edited cannot be saved as the window closes: keep
 // editing (the default, also for Esc) or close without saving. True to close.
 bool closeWithoutSaving(const QString& error, QWidget* window) {
+    // As after an error report: what was given while the save waited is not carried out.
+    if (TApplication::instance())
+        TApplication::instance()->heldInput().drop();
     MessageBoxRequest request;
     request.caption = TApplication::instance() ? TApplication::instance()->title() : QString();
     request.text =
@@ -40,6 +44,33 @@ bool closeWithoutSaving(const QString& error, QWidget* window) {
                            {QMessageBox::Discard, QStringLiteral("&Close without saving")}};
     request.direction = Qt::LeftToRight;
     return MessageBox::show(request, window) == QMessageBox::Discard;
+}
+
+// What is acted on at once while a search runs beside the window, rather than kept for after it:
+// Esc and the cancel button stop it, and closing the window stops it and closes.
+HeldInput::Treatment duringSearch(TForm1* form, QWidget* control, QEvent* event) {
+    if (!form->ADOTable1->searching())
+        return HeldInput::Treatment::Keep;
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+                return HeldInput::Treatment::Keep;
+            form->ADOTable1->CancelSearch();
+            return HeldInput::Treatment::Taken;
+        case QEvent::Close:
+            return HeldInput::Treatment::Pass;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            for (const QWidget* now :
+                 {static_cast<QWidget*>(form->SpeedButton5), static_cast<QWidget*>(form->Shape2)})
+                if (control && (control == now || now->isAncestorOf(control)))
+                    return HeldInput::Treatment::Pass;
+            return HeldInput::Treatment::Keep;
+        default:
+            return HeldInput::Treatment::Keep;
+    }
 }
 
 // A search of fewer records ends within a frame or two on the window's thread; a larger one runs
@@ -118,14 +149,22 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     ADOTable1->setConnection(ADOConnection1);
     DataSource1->setDataSet(ADOTable1);
 
-    // A long search runs in the background: the window shows it and refuses the commands on the
-    // store until it ends; its outcome (or its error) is taken here once it has ended.
+    // A long search runs in the background: the window shows it and keeps what the user gives
+    // meanwhile; once it has ended, its outcome (or its error) is taken here, and then the kept
+    // input is carried out in order, as if the search had run to its end before it was given.
     ADOTable1->setBackgroundSearchFrom(kBackgroundSearchRecords);
-    new SearchInProgress(this, ADOTable1, DBGrid1,
-                         {DBGrid1, DBMemo1, DBMemo2, DBMemo3, SpeedButton1, SpeedButton2, SpeedButton3,
-                          SpeedButton4, SpeedButton8});
-    connect(ADOTable1, &TADOTable::searchEnded, this,
-            [this] { guarded([this] { ADOTable1->WaitForSearch(); }); });
+    new SearchInProgress(this, ADOTable1, DBGrid1);
+    HeldInput* held = TApplication::instance() ? &TApplication::instance()->heldInput() : nullptr;
+    if (held) {
+        held->watch(this,
+                    [this](QWidget* control, QEvent* event) { return duringSearch(this, control, event); });
+        connect(ADOTable1, &TADOTable::searchStarted, held, &HeldInput::hold);
+    }
+    connect(ADOTable1, &TADOTable::searchEnded, this, [this, held] {
+        guarded([this] { ADOTable1->WaitForSearch(); });
+        if (held)
+            held->release();
+    });
 
     // The loaded pass: the store opens here; each failure is reported and loading goes on.
     guarded([this] { ADOConnection1->loaded(); });
@@ -163,6 +202,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
             }
         }
     }
+    // Input still kept for the window goes with it.
+    if (TApplication::instance())
+        TApplication::instance()->heldInput().drop();
     event->accept();
 }
 

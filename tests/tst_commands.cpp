@@ -355,17 +355,11 @@ void TestCommands::longSearchKeepsWindowAliveAndRefusesCommands() {
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
 
-    // Moves, a new search, keys in the grid and typing in a text box are refused without a word.
-    press(*form, u"NLF"_qs);
-    click(form->SpeedButton8);
-    QTest::keyClick(form->DBGrid1, Qt::Key_Down);
-    QTest::keyClicks(form->DBMemo2, u"typed"_qs);
+    // (What is given meanwhile is kept for after the search: tst_inputduringsearch.)
     QTest::qWait(300);  // the window goes on painting the sign while the search waits for the file
     QVERIFY2(painted.paints >= 3, qPrintable(QString::number(painted.paints)));
     QVERIFY(form->ADOTable1->searching());
     QCOMPARE(form->ADOTable1->recNo(), 2);
-    QCOMPARE(form->ADOTable1->state(), DataSetState::Browse);
-    QCOMPARE(form->DBMemo2->toPlainText(), u"t3 answer"_qs);
 
     lock.release();
     QTRY_VERIFY_WITH_TIMEOUT(!form->ADOTable1->searching(), 10000);

@@ -31,9 +31,12 @@ TApplication::TApplication(int& argc, char** argv)
     const QIcon icon(QStringLiteral(":/MAINICON"));
     if (!icon.availableSizes().isEmpty())
         setWindowIcon(icon);
+    StoreWait::setObserver(&heldInput_);
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication() {
+    StoreWait::setObserver(nullptr);
+}
 
 void reportCurrentError() {
     auto* application = qobject_cast<TApplication*>(QCoreApplication::instance());
@@ -43,7 +46,7 @@ void reportCurrentError() {
 }
 
 TApplication* TApplication::instance() {
-    return static_cast<TApplication*>(QCoreApplication::instance());
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
@@ -70,6 +73,10 @@ void TApplication::showException(const Exception& error) {
     MessageBoxRequest request;
     request.caption = title_;
     request.text = errorReportText(error.message());
+    // What the user gave after the failing command was meant for a window the failure changed:
+    // it is dropped rather than carried out, or typed into this report.
+    if (heldInput_.drop() > 0)
+        request.text += QStringLiteral("\n\nWhat was typed or pressed after this was not carried out.");
     request.icon = QMessageBox::Critical;
     request.buttons = QMessageBox::Ok;
     request.direction = Qt::LeftToRight;

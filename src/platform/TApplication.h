@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Exception.h"
+#include "HeldInput.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -38,10 +39,14 @@ public:
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
+    // The application object, or null when the running one is not a TApplication.
     static TApplication* instance();
 
     // Derived from the program file's name; the caption of the default error report.
     QString title() const { return title_; }
+
+    // The input to the main window kept while a search runs beside it or the store waits.
+    HeldInput& heldInput() { return heldInput_; }
 
     // Catches what a handler raises inside the message loop and reports it; the loop goes on.
     bool notify(QObject* receiver, QEvent* event) override;
@@ -64,6 +69,7 @@ private:
     void reportTopLevel(const Exception& error);
 
     QString title_;
+    HeldInput heldInput_;
     QWidget* mainForm_ = nullptr;
     bool failed_ = false;
 };

@@ -3,7 +3,6 @@
 #include "TADOTable.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QLocale>
 #include <QPainter>
@@ -22,30 +21,10 @@ constexpr QSize kPanel(230, 62);
 // How often the light on the bar moves: often enough to look alive, rarely enough to cost nothing.
 constexpr int kPulseMs = 60;
 
-bool isInput(QEvent::Type type) {
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::InputMethod:
-        case QEvent::ContextMenu:
-        case QEvent::Drop:
-        case QEvent::TouchBegin:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
-SearchInProgress::SearchInProgress(QWidget* window, TADOTable* table, QWidget* anchor,
-                                   QList<QWidget*> refused)
+SearchInProgress::SearchInProgress(QWidget* window, TADOTable* table, QWidget* anchor)
     : QWidget(window), table_(table), anchor_(anchor) {
-    for (QWidget* widget : refused) refused_.append(widget);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     resize(kPanel);
@@ -77,42 +56,15 @@ void SearchInProgress::started() {
     show();
     pulse_.start();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    qApp->installEventFilter(this);
 }
 
 void SearchInProgress::ended() {
     if (!busy_)
         return;
     busy_ = false;
-    qApp->removeEventFilter(this);
     QApplication::restoreOverrideCursor();
     pulse_.stop();
     hide();
-}
-
-bool SearchInProgress::isRefused(QObject* target) const {
-    for (QObject* o = target; o; o = o->parent())
-        for (const QPointer<QWidget>& widget : refused_)
-            if (widget && o == widget)
-                return true;
-    return false;
-}
-
-bool SearchInProgress::eventFilter(QObject* watched, QEvent* event) {
-    if (!busy_)
-        return false;
-    const QEvent::Type type = event->type();
-    if (type == QEvent::ShortcutOverride) {
-        // Taken as an ordinary key, so that no shortcut runs a command meanwhile.
-        event->accept();
-        return false;
-    }
-    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window()) {
-        table_->CancelSearch();
-        return true;
-    }
-    return isInput(type) && isRefused(watched);
 }
 
 void SearchInProgress::paintEvent(QPaintEvent*) {

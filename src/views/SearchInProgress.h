@@ -1,8 +1,6 @@
-// Shows that a search runs in the background, and keeps the user's commands on the store away
-// until it ends (Esc stops it).
+// Shows that a search runs in the background.
 #pragma once
 
-#include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -18,21 +16,18 @@ class TADOTable;
 class SearchInProgress : public QWidget {
     Q_OBJECT
 public:
-    SearchInProgress(QWidget* window, TADOTable* table, QWidget* anchor, QList<QWidget*> refused);
+    SearchInProgress(QWidget* window, TADOTable* table, QWidget* anchor);
     ~SearchInProgress() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void started();
     void ended();
-    bool isRefused(QObject* target) const;
 
     TADOTable* table_;
     QPointer<QWidget> anchor_;
-    QList<QPointer<QWidget>> refused_;
     QTimer pulse_;
     int phase_ = 0;
     bool busy_ = false;
