@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -143,6 +144,12 @@ void HeldInput::waitBegan() {
 }
 
 void HeldInput::waitFor(int ms) {
+    // Before the window is shown (the store opening at start-up) or once it has closed, there is
+    // nothing to paint: the wait only sleeps.
+    if (!window_ || !window_->isVisible()) {
+        QThread::msleep(ulong(ms));
+        return;
+    }
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
