@@ -58,10 +58,24 @@ private slots:
                                QString::number(origin.y() + p.y()), QStringLiteral("click"),
                                QStringLiteral("1")};
         };
-        display_->tool(QStringLiteral("xdotool"),
-                       at(place::search) + at(place::next) + at(place::answer) +
-                           QStringList{QStringLiteral("key"), QStringLiteral("ctrl+Home"),
-                                       QStringLiteral("type"), QStringLiteral("mine ")});
+        // Another program holds the file meanwhile, so that the search surely runs (waiting for it)
+        // while they come.
+        {
+            fixture::OtherProgram other(folder_.filePath(QStringLiteral("oloom.mdb")));
+            QVERIFY(QTest::qWaitFor([&] {
+                try {
+                    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                    return true;
+                } catch (const std::runtime_error&) {
+                    return false;  // the reader is reading a part of the key list: once more
+                }
+            }));
+            display_->tool(QStringLiteral("xdotool"),
+                           at(place::search) + at(place::next) + at(place::answer) +
+                               QStringList{QStringLiteral("key"), QStringLiteral("ctrl+Home"),
+                                           QStringLiteral("type"), QStringLiteral("mine ")});
+            other.exec(QStringLiteral("COMMIT"));
+        }
 
         // The second match is current, with the word typed at the start of its answer.
         QTRY_COMPARE_WITH_TIMEOUT(reader.copyText(place::question), QStringLiteral("t50000 question"), 20000);
