@@ -344,12 +344,11 @@ void JetTableWriter::finish(Work& work, int rowCountChange) {
         work.change.page(number) = page.packed();
         // A page of long values is listed free exactly when it holds none (one the file listed
         // free may have taken values in this change); a page of the table's rows is never free.
-        if (work.isLongValuePage(number)) {
-            work.freePages.set(work.change, number, page.empty());
-        } else {
-            work.freePages.set(work.change, number, false);
+        const bool free = work.isLongValuePage(number) && page.empty();
+        if (work.freePages.contains(number) != free)
+            work.freePages.set(work.change, number, free);
+        if (!work.isLongValuePage(number))
             work.room.set(work.change, number, page.freeSpace() >= kRoomWorthListing);
-        }
     }
     QByteArray& definition = work.change.page(work.def.firstPage());
     JetPage::put32(definition.data() + JetTableDefinition::kRowCountOffset,
