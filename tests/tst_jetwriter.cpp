@@ -284,6 +284,14 @@ void TestJetWriter::edits_data() {
         << QList<Edit>{{0, 1, QString(250, QChar(0x0628))},   {1, 1, QString(250, QChar(0x0628))},
                        {2, 1, QString(250, QChar(0x0629))},   {1, 1, u"کوتاه"_qs},
                        {5, 3, QString(20000, QChar(0x0630))}, {7, 2, QVariant()}};
+    // A long value over many pages, a short one, a long one again: the pages the first one left
+    // free are taken again, piece by piece; then 200 KB pasted into the last record.
+    QTest::newRow("a long answer, a short one, a long one again")
+        << u"jet4-history.mdb"_qs
+        << QList<Edit>{{0, 3, persian.repeated(1200).left(20000)},
+                       {0, 3, u"کوتاه"_qs},
+                       {0, 3, QString(20000, QChar(0x0634))},
+                       {1078, 3, persian.repeated(6000).left(100000)}};
     QTest::newRow("answer of a file with a second index")
         << u"jet4-indexes.mdb"_qs << QList<Edit>{{0, 3, persian.repeated(100)}, {14, 4, u"منبع"_qs}};
 }
