@@ -33,6 +33,12 @@ QString checkSearchExpression(std::string_view input);
 // each holds the needle.
 QString checkMatchSpans(std::string_view input);
 
+// Changes to a copy of a Jet file: the input is a sequence of steps (three bytes each: an edit,
+// an addition or a deletion; a row; a field and the size of its value, from none to a chain of
+// long-value pages). After every step the independent checker verifies the file and reads what
+// the model holds; at the end this program does. A refused step is a fault.
+QString checkJetEdits(std::string_view input);
+
 struct Target {
     const char* name;  // also the folder of its seed corpus, fuzz/corpus/<name>/
     Check check;

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang, ASan, UBSan) in build-fuzz and runs each for a while.
 #   bash fuzz/run.sh [seconds] [target...]
 # seconds: time per target (default 120); targets: filter_expression, text_matcher,
-# search_expression, match_spans (default: all four, one after the other). The seeds in fuzz/corpus/<target>/
+# search_expression, match_spans, jet_edits (default: all five, one after the other). The seeds in fuzz/corpus/<target>/
 # are read, never written: what the fuzzer learns goes to build-fuzz/corpus/<target>/, and an
 # input that breaks a check is saved in build-fuzz/crashes/<target>/ and printed.
 set -euo pipefail
@@ -11,7 +11,7 @@ seconds=${1:-120}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(filter_expression text_matcher search_expression match_spans)
+  targets=(filter_expression text_matcher search_expression match_spans jet_edits)
 fi
 
 bash "$root/scripts/setup-debian.sh"

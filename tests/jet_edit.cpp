@@ -1,6 +1,9 @@
 // A second program for the Jet write tests: makes changes to Table1 of a Jet file through the
 // store's Jet provider, one after the other, and says "done" on standard output when they returned.
-//   jet_edit FILE post|insert|delete[,post|insert|delete…] [TIMES]
+//   jet_edit FILE CHANGE[,CHANGE…] [TIMES]
+// CHANGE: post, insert, delete; postlong (a long answer over several pages in place of a short
+// one, the longest answer's pages freed); shrink (the longest answer made short, its pages freed);
+// insertlong (a record with an answer over several pages).
 // TIMES (1 if not given) repeats the changes, each change a write of its own.
 #include "Exception.h"
 #include "JetDatabase.h"
@@ -33,6 +36,22 @@ int main(int argc, char** argv) {
                 RecordValues values(table->columns().size());
                 values[1] = QStringLiteral("پرسش تازه");
                 values[3] = QString(3000, QChar(0x0645));
+                changed[1] = changed[3] = true;
+                table->insert(values, changed);
+            } else if (what == QLatin1String("postlong") || what == QLatin1String("shrink")) {
+                const RecordValues original = table->fetch(12);  // the answer of 40,000 characters
+                RecordValues values = original;
+                values[3] = QStringLiteral("پاسخ کوتاه");
+                changed[3] = true;
+                if (what == QLatin1String("postlong")) {
+                    values[4] = QString(12000, QChar(0x0641));  // six pages of long values
+                    changed[4] = true;
+                }
+                table->update(12, original, values, changed);
+            } else if (what == QLatin1String("insertlong")) {
+                RecordValues values(table->columns().size());
+                values[1] = QStringLiteral("پرسش بلند");
+                values[3] = QString(30000, QChar(0x0642));  // fifteen pages of long values
                 changed[1] = changed[3] = true;
                 table->insert(values, changed);
             } else if (what == QLatin1String("delete")) {

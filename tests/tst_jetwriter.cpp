@@ -1,9 +1,17 @@
 // Writing real Jet 4 files: every change is checked by reading the file back with this program,
 // with libmdb, and with the independent checker (its verify and dump).
 #include "Exception.h"
+#include "JetChange.h"
+#include "JetDataPage.h"
 #include "JetDatabase.h"
+#include "JetFile.h"
 #include "JetFixture.h"
 #include "JetHeader.h"
+#include "JetJournal.h"
+#include "JetPage.h"
+#include "JetTable.h"
+#include "JetTableDefinition.h"
+#include "JetUsageMap.h"
 #include "LibmdbRows.h"
 
 #include <QCryptographicHash>
@@ -80,7 +88,66 @@ Rows sortedByFirst(Rows rows) {
     return rows;
 }
 
+// Ways a change can go wrong after it is prepared, as a fault of the writer would leave it.
+enum class Spoil {
+    LongValueByte,       // a byte of a new long value's piece
+    UsedPageListedFree,  // a page of long values it fills, listed in the file's map of free pages
+    PageLeftOutOfMap,    // a page of the table's rows, left out of the table's map of its pages
+    OtherRowChanged,     // another record's row on a page the change writes
+    DeletionUndone,      // the page of a deleted row, left as it was
+};
+
+// The pages of long values the change fills, and the table's data pages it writes.
+QList<quint32> touchedPages(const JetChange& change, bool longValues) {
+    QList<quint32> pages;
+    for (const auto& [number, bytes] : change.pages())
+        if (JetPage::type(bytes) == JetPage::kData && number > 1 &&
+            JetPage::isLongValuePage(bytes) == longValues && !JetDataPage(bytes).empty())
+            pages.append(number);
+    return pages;
+}
+
+void spoil(JetChange& change, Spoil how, JetRowLocation place) {
+    const JetFile& file = change.file();
+    switch (how) {
+        case Spoil::LongValueByte: {
+            const QList<quint32> pages = touchedPages(change, true);
+            QVERIFY(!pages.isEmpty());
+            QByteArray& page = change.page(pages.last());
+            const std::optional<JetRowSpan> row = JetPage::rowSpan(page, JetPage::rowCount(page) - 1);
+            QVERIFY(row && row->size > 8);
+            page[row->start + row->size - 1] = char(page.at(row->start + row->size - 1) ^ 0x20);
+            return;
+        }
+        case Spoil::UsedPageListedFree: {
+            const QList<quint32> pages = touchedPages(change, true);
+            QVERIFY(!pages.isEmpty());
+            QVERIFY(JetUsageMap::read(file, 1 << 8).set(change, pages.first(), true));
+            return;
+        }
+        case Spoil::PageLeftOutOfMap: {
+            const quint32 page = place >> 8;
+            const JetTableDefinition definition =
+                JetTableDefinition::read(file, JetPage::tableOf(change.peek(page)));
+            QVERIFY(JetUsageMap::read(file, definition.usedPages()).set(change, page, false));
+            return;
+        }
+        case Spoil::OtherRowChanged: {
+            QByteArray& page = change.page(place >> 8);
+            const int other = int(place & 0xFF) == 0 ? 1 : 0;
+            const std::optional<JetRowSpan> row = JetPage::rowSpan(page, other);
+            QVERIFY(row && row->size > 8);
+            page[row->start + row->size - 2] = char(page.at(row->start + row->size - 2) ^ 0x01);
+            return;
+        }
+        case Spoil::DeletionUndone:
+            change.page(place >> 8) = file.page(place >> 8);
+            return;
+    }
+}
+
 }  // namespace
+Q_DECLARE_METATYPE(Spoil)
 
 class TestJetWriter : public QObject {
     Q_OBJECT
@@ -99,6 +166,8 @@ private slots:
     void refusedLayouts_data();
     void refusedLayouts();
     void changedByAnotherProgram();
+    void checkBeforeKeeping_data();
+    void checkBeforeKeeping();
     void keepsTheOriginalOnce();
 
 private:
@@ -215,6 +284,14 @@ void TestJetWriter::edits_data() {
         << QList<Edit>{{0, 1, QString(250, QChar(0x0628))},   {1, 1, QString(250, QChar(0x0628))},
                        {2, 1, QString(250, QChar(0x0629))},   {1, 1, u"کوتاه"_qs},
                        {5, 3, QString(20000, QChar(0x0630))}, {7, 2, QVariant()}};
+    // A long value over many pages, a short one, a long one again: the pages the first one left
+    // free are taken again, piece by piece; then 200 KB pasted into the last record.
+    QTest::newRow("a long answer, a short one, a long one again")
+        << u"jet4-history.mdb"_qs
+        << QList<Edit>{{0, 3, persian.repeated(1200).left(20000)},
+                       {0, 3, u"کوتاه"_qs},
+                       {0, 3, QString(20000, QChar(0x0634))},
+                       {1078, 3, persian.repeated(6000).left(100000)}};
     QTest::newRow("answer of a file with a second index")
         << u"jet4-indexes.mdb"_qs << QList<Edit>{{0, 3, persian.repeated(100)}, {14, 4, u"منبع"_qs}};
 }
@@ -447,6 +524,10 @@ void TestJetWriter::killedAtEveryWrite_data() {
     QTest::newRow("delete") << u"delete"_qs << table1 << 0 << 0;
     // The second change overwrites the journal the first one left, which holds more pages.
     QTest::newRow("post, then insert") << u"post,insert"_qs << table1 << 0 << 0;
+    // Long values over several pages: one written while another one's pages are freed, and an
+    // added record's value placed in pages freed by the change before.
+    QTest::newRow("post of a long value that frees another") << u"postlong"_qs << table1 << 0 << 0;
+    QTest::newRow("insert of a long value into freed pages") << u"shrink,insertlong"_qs << table1 << 0 << 0;
     // 41 rows fill the history's last leaf of the key index: the next one splits it.
     QTest::newRow("insert that splits a leaf of the key index")
         << u"insert"_qs << u"jet4-history.mdb"_qs << 41 << 1;
@@ -683,6 +764,90 @@ void TestJetWriter::keepsTheOriginalOnce() {
         QCOMPARE(sha256Of(original), before);
     }
     QVERIFY(sha256Of(path) != before);
+}
+
+void TestJetWriter::checkBeforeKeeping_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<Spoil>("how");
+    QTest::addColumn<QString>("found");  // what the message says was found
+    QTest::newRow("a piece of the new answer")
+        << u"post"_qs << Spoil::LongValueByte << u"the field pasokh reads back otherwise"_qs;
+    QTest::newRow("a page of the answer listed free")
+        << u"post"_qs << Spoil::UsedPageListedFree << u"is in use but listed as free"_qs;
+    QTest::newRow("the added row's page out of the table's map")
+        << u"insert"_qs << Spoil::PageLeftOutOfMap << u"is not in its map of pages"_qs;
+    QTest::newRow("another record's row")
+        << u"post"_qs << Spoil::OtherRowChanged << u"which the change was to leave alone, was changed"_qs;
+    QTest::newRow("a piece of the added answer")
+        << u"insert"_qs << Spoil::LongValueByte << u"the field pasokh reads back otherwise"_qs;
+    QTest::newRow("the deleted row still there")
+        << u"delete"_qs << Spoil::DeletionUndone << u"the deleted record is still there"_qs;
+}
+
+// A change that does not read back as it was prepared is undone before it is kept: the file keeps
+// its old bytes and the save is reported as not done. The change is spoiled on its way to the file,
+// as a fault of the writer would leave it.
+void TestJetWriter::checkBeforeKeeping() {
+    QFETCH(QString, operation);
+    QFETCH(Spoil, how);
+    QFETCH(QString, found);
+    const QString path = copyOf(u"jet4-table1.mdb"_qs);
+    const Rows before = readAll(path);
+    const auto table = openTable1(path);
+    // The first copy of the file is made before, so that only the change is undone.
+    QVERIFY(QFile::copy(path, JetTable::backupPath(path)));
+    const QByteArray bytes = sha256Of(path);
+    const QVector<bool> changed{false, true, false, true, false};
+    RecordValues values(5);
+    values[1] = u"عنوان تازه"_qs;
+    values[3] = QString(9000, QChar(0x0633));  // a chain of long-value pages
+    const RowKey key = 3;
+    JetTable::setChangeHook([&](JetChange& change) {
+        // The table's page of rows: a data page of the table whose definition the change writes.
+        quint32 definition = 0;
+        for (const auto& [number, page] : change.pages())
+            if (JetPage::type(page) == JetPage::kTable)
+                definition = number;
+        JetRowLocation place = 0;
+        for (const auto& [number, page] : change.pages())
+            if (JetPage::type(page) == JetPage::kData && !JetPage::isLongValuePage(page) &&
+                JetPage::tableOf(page) == definition && !place)
+                place = number << 8 | quint32(JetPage::rowCount(page) - 1);
+        QVERIFY(place != 0);
+        if (operation != u"insert"_qs)
+            place = (place & ~0xFFu) | 3;  // the fourth row of the first page of rows: record 4
+        spoil(change, how, place);
+    });
+    QString message;
+    try {
+        if (operation == u"post"_qs) {
+            RecordValues edited = table->fetch(key);
+            edited[1] = values[1];
+            edited[3] = values[3];
+            table->update(key, table->fetch(key), edited, changed);
+        } else if (operation == u"insert"_qs) {
+            table->insert(values, changed);
+        } else {
+            table->remove(key, table->fetch(key));
+        }
+    } catch (const EOleException& e) {
+        message = e.message();
+    }
+    JetTable::setChangeHook({});
+    QVERIFY2(message.contains(u"the record cannot be "_qs) && message.contains(found) &&
+                 message.contains(u"reading the change back after writing it found that"_qs) &&
+                 message.endsWith(u"the file was put back as it was, so nothing was changed"_qs),
+             qPrintable(message));
+    QCOMPARE(sha256Of(path), bytes);
+    QVERIFY(!JetJournal::pending(path));
+    QVERIFY(sameRow(table->fetch(key), before.at(key)));
+    // The same change, unspoiled, is kept.
+    RecordValues edited = table->fetch(key);
+    edited[3] = values[3];
+    table->update(key, table->fetch(key), edited, QVector<bool>{false, false, false, true, false});
+    Rows expected = before;
+    expected[key][3] = values[3];
+    checkFile(path, expected);
 }
 
 QTEST_GUILESS_MAIN(TestJetWriter)

@@ -164,9 +164,21 @@ void JetFile::remember(quint32 number, const QByteArray& bytes) {
     cache_.insert(number, new QByteArray(bytes));
 }
 
-void JetFile::write(const JetChange& change) {
+void JetFile::write(const JetChange& change, const std::function<QString()>& check) {
+    std::function<QString()> readBack;
+    if (check)
+        readBack = [&]() -> QString {
+            forget();
+            try {
+                return check();
+            } catch (const Exception& e) {
+                // Named after the file already: what follows its name.
+                const QString prefix = path_ + QStringLiteral(": ");
+                return e.message().startsWith(prefix) ? e.message().mid(prefix.size()) : e.message();
+            }
+        };
     try {
-        JetJournal::write(path_, fd_, change);
+        JetJournal::write(path_, fd_, change, readBack);
     } catch (...) {
         forget();
         throw;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCache>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include <sys/types.h>
@@ -63,8 +64,10 @@ public:
     // Whether the file is marked writable now (the user may mark it read-only while it is open).
     bool markedWritable() const;
     // Writes the change all or nothing (through a journal beside the file); the caller holds the
-    // exclusive lock. Throws EOleException with the file left as it was.
-    void write(const JetChange& change);
+    // exclusive lock. Before the change is kept, `check` (when given) reads the file back, this
+    // handle having forgotten what it cached: a text it returns, or an EOleException it throws,
+    // undoes the change. Throws EOleException with the file left as it was.
+    void write(const JetChange& change, const std::function<QString()>& check = {});
     // Undoes a change that was interrupted (a journal beside the file), under the exclusive lock.
     void recover();
 

@@ -151,7 +151,8 @@ void JetJournal::rollBack(const QString& database, int fd) {
     syncFolder(database);
 }
 
-void JetJournal::write(const QString& database, int fd, const JetChange& change) {
+void JetJournal::write(const QString& database, int fd, const JetChange& change,
+                       const std::function<QString()>& check) {
     // The journal: the file's size, then the old bytes of every page the change overwrites.
     QByteArray journal(kHeader, '\0');
     std::memcpy(journal.data(), kMagic, 16);
@@ -210,6 +211,17 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change)
         ::close(j);
         errno = writeError;
         fail(database, QStringLiteral("cannot save the record"));
+    }
+    if (const QString found = check ? check() : QString(); !found.isEmpty()) {
+        // What was written does not read back as it should: the file gets its old bytes again.
+        const bool restored = restore(journal, fd) && markDone(j);
+        ::close(j);
+        throw EOleException(
+            restored ? QStringLiteral("%1: %2; the file was put back as it was, so nothing was changed")
+                           .arg(database, found)
+                     : QStringLiteral("%1: %2; the file cannot be put back yet: its journal will put "
+                                      "it back when it is next opened")
+                           .arg(database, found));
     }
     if (!markDone(j)) {
         // The journal would undo the saved change at the next open: undone now, so that the

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace maaref {
 
 class JetChange;
@@ -24,9 +26,13 @@ public:
     // journal that was not completely written is removed alone: the file was not touched yet.
     // `fd` is the file, open for writing. Throws EOleException when the file cannot be restored.
     static void rollBack(const QString& database, int fd);
-    // Writes the change's pages to the file through the journal. Throws EOleException (the file
-    // left as it was) when the disk refuses.
-    static void write(const QString& database, int fd, const JetChange& change);
+    // Writes the change's pages to the file through the journal. Once they are on disk, and
+    // before the journal is marked done, `check` (when given) reads them back: when it returns a
+    // text (what is wrong, as a sentence naming the record), the journal is played back and
+    // EOleException gives that text. Throws EOleException
+    // (the file left as it was) when the disk refuses.
+    static void write(const QString& database, int fd, const JetChange& change,
+                      const std::function<QString()>& check = {});
     // Removes the journal kept between changes, unless it holds a change to undo. The caller holds
     // the file's exclusive lock.
     static void discard(const QString& database);

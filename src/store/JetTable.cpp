@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include "JetChange.h"
+#include "JetChangeCheck.h"
 #include "JetFile.h"
 #include "JetFileMap.h"
 #include "JetJournal.h"
@@ -41,7 +42,16 @@ QString accessLockFile(const QString& database) {
     return info.dir().filePath(info.completeBaseName() + u'.' + suffix);
 }
 
+std::function<void(JetChange&)>& changeHook() {
+    static std::function<void(JetChange&)> hook;
+    return hook;
+}
+
 }  // namespace
+
+void JetTable::setChangeHook(std::function<void(JetChange&)> hook) {
+    changeHook() = std::move(hook);
+}
 
 JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& definition, QString tableName,
                    QString writeRefusal)
@@ -185,27 +195,91 @@ void JetTable::keepBackup() {
     }
 }
 
+std::set<JetRowLocation> JetTable::replacedPlaces(JetRowLocation location, const QVector<int>& columns) {
+    std::set<JetRowLocation> places{location};
+    const std::optional<JetTableReader::RowBytes> row = reader_.rowBytes(location);
+    if (!row)
+        return places;
+    places.insert(row->lies);
+    const std::optional<std::vector<JetField>> fields = reader_.crack(row->bytes);
+    if (!fields)
+        return places;
+    const QVector<JetColumn>& all = reader_.definition().columns();
+    for (qsizetype c = 0; c < all.size(); ++c) {
+        const JetField& field = fields->at(size_t(c));
+        if (!all.at(c).isLongValue() || field.null || (!columns.isEmpty() && !columns.contains(int(c))))
+            continue;
+        if (const auto pieces =
+                reader_.longValuePlaces(QByteArrayView(row->bytes).sliced(field.start, field.size)))
+            places.insert(pieces->begin(), pieces->end());
+    }
+    return places;
+}
+
+void JetTable::write(JetChange& change, const JetChangeCheck& check, const QString& action) {
+    keepBackup();
+    file_->write(change, [&]() -> QString {
+        QString found;
+        try {
+            found = check.run(reader_);
+        } catch (const Exception& e) {
+            // The reader's own report, after the file's name.
+            found = e.message().mid(e.message().startsWith(fileName_ + u':') ? fileName_.size() + 2 : 0);
+        }
+        return found.isEmpty() ? found
+                               : QStringLiteral(
+                                     "the record cannot be %1: reading the change back after "
+                                     "writing it found that %2")
+                                     .arg(action, found);
+    });
+}
+
 void JetTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
                       const QVector<bool>& changed) {
     const QString action = QStringLiteral("saved");
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     const JetRowLocation location = checkedRow(key, original, action);
+    QVector<int> columns;
+    RecordValues expected = original;
+    for (qsizetype c = 0; c < columns_.size(); ++c)
+        if (changed.value(c)) {
+            columns.append(int(c));
+            expected[c] = written(int(c), values.value(c));
+        }
     JetChange change(*file_);
+    const std::set<JetRowLocation> replaced = replacedPlaces(location, columns);
     writer_.update(location, values, changed, change);
     if (change.pages().empty())
         return;
-    keepBackup();
-    file_->write(change);
+    if (changeHook())
+        changeHook()(change);
+    JetChangeCheck check(*file_, change, replaced);
+    check.expectRow(location, expected);
+    write(change, check, action);
 }
 
 RowKey JetTable::insert(const RecordValues& values, const QVector<bool>& changed) {
+    const QString action = QStringLiteral("added");
     const JetFile::Lock lock(*file_, true);
-    prepareChange(QStringLiteral("added"));
+    prepareChange(action);
     JetChange change(*file_);
     const JetRowLocation location = writer_.insert(values, changed, change);
-    keepBackup();
-    file_->write(change);
+    // The fields not given take no value; the number the database gives is read as it is.
+    RecordValues expected(columns_.size());
+    QVector<bool> compared(columns_.size(), true);
+    for (qsizetype c = 0; c < columns_.size(); ++c) {
+        const JetColumn& column = reader_.definition().columns().at(c);
+        if (changed.value(c) && !column.autoNumber())
+            expected[c] = written(int(c), values.value(c));
+        else if (column.autoNumber() || column.type == kJetBool)
+            compared[c] = false;
+    }
+    if (changeHook())
+        changeHook()(change);
+    JetChangeCheck check(*file_, change, {});
+    check.expectRow(location, expected, compared);
+    write(change, check, action);
     rows_.push_back(location);
     return RowKey(rows_.size() - 1);
 }
@@ -216,10 +290,21 @@ void JetTable::remove(RowKey key, const RecordValues& original) {
     prepareChange(action);
     const JetRowLocation location = checkedRow(key, original, action);
     JetChange change(*file_);
+    const std::set<JetRowLocation> replaced = replacedPlaces(location, {});
     writer_.remove(location, change);
-    keepBackup();
-    file_->write(change);
+    if (changeHook())
+        changeHook()(change);
+    JetChangeCheck check(*file_, change, replaced);
+    check.expectRow(location, std::nullopt);
+    write(change, check, action);
     rows_[size_t(key)] = kGone;
+}
+
+QVariant JetTable::written(int column, const QVariant& value) const {
+    // A whole number is read back as the number it was taken for.
+    if (!value.isNull() && reader_.definition().columns().at(column).type == kJetLong)
+        return QString::number(value.toString().trimmed().toInt());
+    return value;
 }
 
 }  // namespace maaref

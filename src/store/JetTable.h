@@ -7,10 +7,14 @@
 #include "JetTableWriter.h"
 #include "Provider.h"
 
+#include <functional>
 #include <memory>
+#include <set>
 
 namespace maaref {
 
+class JetChange;
+class JetChangeCheck;
 class JetFile;
 class JetFileMap;
 class JetKeySearch;
@@ -40,6 +44,10 @@ public:
     // Where the copy of the file as it was before this program first wrote it is kept.
     static QString backupPath(const QString& database);
 
+    // Called with every prepared change just before it is written (none when empty). The tests
+    // spoil a change through it to see the check before a change is kept refuse it.
+    static void setChangeHook(std::function<void(JetChange&)> hook);
+
 private:
     // The search of the rows as they are listed now; throws when the filter's column is not one
     // of the table's.
@@ -48,6 +56,14 @@ private:
     void prepareChange(const QString& action);
     // The row `key` as it is now, after checking that it still holds `original`.
     JetRowLocation checkedRow(RowKey key, const RecordValues& original, const QString& action);
+    // The places of the row at `location` and of the pieces of the long values of `columns` (every
+    // column when empty): what a change of that row may replace or free.
+    std::set<JetRowLocation> replacedPlaces(JetRowLocation location, const QVector<int>& columns);
+    // Writes `change` once the first copy of the file is kept; `check` reads it back before it is
+    // kept, and a difference undoes it.
+    void write(JetChange& change, const JetChangeCheck& check, const QString& action);
+    // The value `value` given for `column` reads back as once written.
+    QVariant written(int column, const QVariant& value) const;
     void keepBackup();
 
     static constexpr JetRowLocation kGone = 0;  // page 0 never holds rows

@@ -469,6 +469,32 @@ std::optional<QVariant> JetTableReader::value(const JetColumn& column, QByteArra
     }
 }
 
+std::optional<std::vector<JetRowLocation>> JetTableReader::longValuePlaces(QByteArrayView field) {
+    std::vector<JetRowLocation> places;
+    if (field.size() < kLongValueReference)
+        return field.isEmpty() ? std::optional(places) : std::nullopt;
+    const auto* reference = reinterpret_cast<const uchar*>(field.data());
+    const quint32 header = le32(reference);
+    if (header & kLongValueInline)
+        return places;
+    quint32 next = le32(reference + 4);
+    const bool chain = !(header & kLongValueSingleRow);
+    // A chain may not have more links than its length has bytes, so a looping one ends too.
+    const quint32 most = chain ? (header & kLongValueLengthMask) : 1;
+    while (next != 0) {
+        if (places.size() >= most || (next >> 8) >= file_.pageCount())
+            return std::nullopt;
+        const QByteArray page = file_.page(next >> 8);
+        const std::optional<JetRowSpan> span = JetPage::rowSpan(page, int(next & 0xFF));
+        if (!JetPage::isLongValuePage(page) || !span)
+            return std::nullopt;
+        places.push_back(next);
+        next = chain && span->size >= 4 ? le32(reinterpret_cast<const uchar*>(page.constData()) + span->start)
+                                        : 0;
+    }
+    return places;
+}
+
 std::optional<QByteArray> JetTableReader::longValue(QByteArrayView field) {
     QByteArray bytes;
     if (!longValue(field, nullptr, &bytes))

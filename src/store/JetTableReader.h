@@ -70,6 +70,10 @@ public:
     bool longValue(QByteArrayView field, JetPageWindow* window, QByteArray* bytes,
                    QByteArrayView* inPlace = nullptr);
 
+    // The places of the long-value rows a memo or OLE field refers to, in order (none for a value
+    // kept in the row); nullopt when they cannot be followed to the end.
+    std::optional<std::vector<JetRowLocation>> longValuePlaces(QByteArrayView field);
+
     const JetTableDefinition& definition() const { return definition_; }
     const QString& tableName() const { return tableName_; }
 

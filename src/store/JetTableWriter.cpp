@@ -206,8 +206,13 @@ QByteArray JetTableWriter::writeLongValue(Work& work, const QByteArray& bytes) {
     std::vector<quint32> places;
     for (qsizetype at = 0; at < bytes.size(); at += kChainLinkData)
         places.push_back(placeLongValueRow(work, QByteArray(4, '\0') + bytes.mid(at, kChainLinkData)));
-    for (size_t i = 0; i + 1 < places.size(); ++i)
-        JetPage::put32(work.page(places[i] >> 8).row(int(places[i] & 0xFF)).bytes.data(), places[i + 1]);
+    for (size_t i = 0; i + 1 < places.size(); ++i) {
+        JetDataPage& values = work.page(places[i] >> 8);
+        const int row = int(places[i] & 0xFF);
+        if (row >= values.rowCount() || values.row(row).bytes.size() < 4)
+            refuse(QStringLiteral("saved"), QStringLiteral("a long text could not be placed in the file"));
+        JetPage::put32(values.row(row).bytes.data(), places[i + 1]);
+    }
     return le32Bytes(length) + le32Bytes(places.front()) + QByteArray(4, '\0');
 }
 
@@ -239,9 +244,11 @@ void JetTableWriter::freeLongValue(Work& work, QByteArrayView field) {
 
 quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
     // A page the file lists as free is taken again if it is plainly unused; otherwise the file grows.
+    // A page this change already holds (rows placed on it, rows freed on it) is never taken again:
+    // it is in use even while the file still lists it as free.
     for (const quint32 candidate : work.freePages.pages()) {
         if (candidate <= std::max<quint32>(after, 2) || candidate >= work.change.filePages() ||
-            work.change.touches(candidate))
+            work.change.touches(candidate) || work.pages.count(candidate) != 0)
             continue;
         const QByteArray bytes = work.change.peek(candidate);
         const bool unused = bytes.count('\0') == bytes.size() ||
@@ -266,16 +273,25 @@ quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
 quint32 JetTableWriter::placeLongValueRow(Work& work, const QByteArray& row) {
     auto tryPage = [&](quint32 number) -> std::optional<quint32> {
         JetDataPage& values = work.page(number);
+        // A page whose values are all gone starts again with an empty table of rows: no value
+        // refers to a row of it any more.
+        if (values.rowCount() > 0 && values.empty())
+            values = JetDataPage(JetDataPage::emptyLongValuePage());
         const int added = values.add(row, 0);
         if (values.fits())
             return number << 8 | quint32(added);
         values.dropLast();
         return std::nullopt;
     };
-    for (auto& [number, values] : work.pages)
-        if (work.isLongValuePage(number) && values.freeSpace() >= row.size() + 2)
+    for (auto& [number, values] : work.pages) {
+        if (!work.isLongValuePage(number))
+            continue;
+        if (values.rowCount() > 0 && values.empty())
+            values = JetDataPage(JetDataPage::emptyLongValuePage());
+        if (values.freeSpace() >= row.size() + 2)
             if (const auto place = tryPage(number))
                 return *place;
+    }
     const quint32 last = work.change.pageCount() - 1;
     if (last > 2 && work.isLongValuePage(last))
         if (const auto place = tryPage(last))
@@ -326,12 +342,13 @@ void JetTableWriter::finish(Work& work, int rowCountChange) {
         if (!page.fits())
             refuse(QStringLiteral("saved"), QStringLiteral("a page of the file would overflow"));
         work.change.page(number) = page.packed();
-        if (work.isLongValuePage(number)) {
-            if (page.empty())
-                work.freePages.set(work.change, number, true);
-        } else {
+        // A page of long values is listed free exactly when it holds none (one the file listed
+        // free may have taken values in this change); a page of the table's rows is never free.
+        const bool free = work.isLongValuePage(number) && page.empty();
+        if (work.freePages.contains(number) != free)
+            work.freePages.set(work.change, number, free);
+        if (!work.isLongValuePage(number))
             work.room.set(work.change, number, page.freeSpace() >= kRoomWorthListing);
-        }
     }
     QByteArray& definition = work.change.page(work.def.firstPage());
     JetPage::put32(definition.data() + JetTableDefinition::kRowCountOffset,
@@ -448,9 +465,12 @@ void JetTableWriter::update(JetRowLocation location, const RecordValues& values,
         raw[size_t(c)] = current->bytes.mid(f.start, f.size);
         present[size_t(c)] = !f.null;
     }
-    for (const int c : changedColumns) {
+    // Every long value the change replaces is freed before a new one is placed, so that no value
+    // is placed where another one still lies.
+    for (const int c : changedColumns)
         if (columns.at(c).isLongValue() && present[size_t(c)])
             freeLongValue(work, raw[size_t(c)]);
+    for (const int c : changedColumns) {
         const QVariant& value = values.value(c);
         present[size_t(c)] = !value.isNull();
         raw[size_t(c)] = value.isNull() ? QByteArray() : encodeValue(work, c, value);
