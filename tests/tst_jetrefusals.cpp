@@ -292,7 +292,7 @@ void TestJetRefusals::damagedWhereWritten() {
     QVERIFY(!table->updatable());
     const QString refusal =
         u"%1: the database file cannot be written: it is damaged where a change would be "
-        u"written (%2); its records can be read, but nothing is written to it"_qs.arg(path, reason);
+        u"written (%2)"_qs.arg(path, reason);
     QCOMPARE(table->whyReadOnly(), refusal);
     const RecordValues read = table->fetch(2);
     RecordValues values = read;
@@ -366,6 +366,10 @@ void TestJetRefusals::readOnlyReasons_data() {
            u"that "
            u"keeps each change safe cannot be made there; to save changes, remove the mark (chattr -i, as "
            u"administrator)"_qs;
+    QTest::newRow("later format")
+        << u"version"_qs
+        << u"the database file cannot be written: this program writes only the Access "
+           u"2000 (Jet 4) format"_qs;
     QTest::newRow("open in Access") << u"ldb"_qs
                                     << u"the database file cannot be written while oloom.ldb is beside it: "
                                        u"another program (Access) may have "
@@ -385,6 +389,10 @@ void TestJetRefusals::readOnlyReasons() {
     QString undo;
     if (prepare == u"mode"_qs) {
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else if (prepare == u"version"_qs) {
+        // The header's format version made that of Access 2007 (ACE 12), whose pages look alike.
+        QVERIFY(patch(
+            path, 0x14, [](QByteArray& b) { b[0] = 0x02; }, 1));
     } else if (prepare == u"ldb"_qs) {
         QFile lock(folder + u"/oloom.ldb"_qs);
         QVERIFY(lock.open(QIODevice::WriteOnly));

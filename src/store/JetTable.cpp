@@ -65,7 +65,7 @@ JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& defi
             !damage.isEmpty())
             refusal_ = QStringLiteral(
                            "%1: the database file cannot be written: it is damaged where a change would be "
-                           "written (%2); its records can be read, but nothing is written to it")
+                           "written (%2)")
                            .arg(fileName_, damage);
 }
 
