@@ -515,6 +515,7 @@ enum class Fault {
     FolderReadOnly,
     FileRenamed,
     FileRemoved,
+    FileReplaced,
     FolderRenamed,
     FolderRemoved,
     FileImmutable,
@@ -529,6 +530,7 @@ void TestFaults::fileOrFolderGoesAway_data() {
         << Fault::FolderReadOnly << u"folder of the database file cannot be written"_qs;
     QTest::newRow("file renamed") << Fault::FileRenamed << u"moved or deleted while it was open"_qs;
     QTest::newRow("file removed") << Fault::FileRemoved << u"moved or deleted while it was open"_qs;
+    QTest::newRow("file replaced") << Fault::FileReplaced << u"replaced by another file while it was open"_qs;
     QTest::newRow("folder renamed") << Fault::FolderRenamed << u"moved or deleted while it was open"_qs;
     QTest::newRow("folder removed") << Fault::FolderRemoved << u"moved or deleted while it was open"_qs;
     QTest::newRow("file made immutable")
@@ -575,6 +577,15 @@ void TestFaults::fileOrFolderGoesAway() {
         case Fault::FileRemoved:
             QVERIFY(QFile::remove(folder.path()));
             break;
+        case Fault::FileReplaced: {
+            // Another program puts another database in its place (mv other.mdb oloom.mdb).
+            const QString other = folder.base() + u"/other.mdb"_qs;
+            fixture::writeDatabase(other, fixture::rows(2));
+            QCOMPARE(
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(folder.path()).constData()),
+                0);
+            break;
+        }
         case Fault::FolderRenamed:
             QVERIFY(QDir().rename(folder.folder(), moved));
             undo = [&] { QDir().rename(moved, folder.folder()); };

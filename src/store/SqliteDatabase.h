@@ -48,6 +48,9 @@ private:
     QString path_;
     sqlite3* db_ = nullptr;
     bool opening_ = false;
+    // The file opened (device and inode), to tell a file replaced from one moved or deleted.
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
 };
 
 class SqliteStatement {
