@@ -67,16 +67,18 @@ QString markImmutable(const QString& path, bool on) {
     return error;
 }
 
-// Runs this test program as the user nobody, asking why the file cannot be written; its answer, or
-// an empty text when it could not be run so.
-QString whyReadOnlyAsNobody(const QString& path, QString* problem) {
+// Runs this test program as the user nobody, asking why the file cannot be written: its answer;
+// else, in `problem`, why it could not run so, `ran` telling whether it got as far as opening the file.
+QString whyReadOnlyAsNobody(const QString& path, QString* problem, bool* ran) {
     QProcess child;
-    child.start(QStringLiteral("setpriv"),
-                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
-                 QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--why-read-only"), path});
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
-        *problem = QString::fromLocal8Bit(child.readAllStandardError());
+    child.start(
+        QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+         QCoreApplication::applicationFilePath(), QStringLiteral("--why-read-only"), path});
+    const bool ended = child.waitForFinished(60000);
+    *ran = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() <= 1;
+    if (!ended || child.exitCode() != 0) {
+        *problem = child.errorString() + u' ' + QString::fromLocal8Bit(child.readAllStandardError());
         return {};
     }
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
@@ -414,7 +416,10 @@ void TestJetRefusals::readOnlyReasons() {
             QSKIP(
                 "the file must belong to another user than the one who opens it: run as root for this case");
         QString problem;
-        const QString told = whyReadOnlyAsNobody(path, &problem);
+        bool ran = false;
+        const QString told = whyReadOnlyAsNobody(path, &problem, &ran);
+        if (!ran)  // no setpriv, or this program lies where nobody may not run it
+            QSKIP(qPrintable(u"cannot run this test as the user nobody: "_qs + problem));
         QVERIFY2(!told.isEmpty(), qPrintable(u"could not open the file as nobody: "_qs + problem));
         QCOMPARE(told, path + u": "_qs + reason);
         return;
