@@ -2,10 +2,12 @@
 // opened (replaced, cut short, deleted, moved, changed by another program), the file is damaged
 // where a change would be written, or it cannot be written at all. Each is refused with a message
 // naming the cause, and nothing is written to the file or to its first copy.
+#include "ErrorCapture.h"
 #include "Exception.h"
 #include "JetDatabase.h"
 #include "JetFixture.h"
 #include "JetPage.h"
+#include "StoreWiring.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -92,6 +94,7 @@ private slots:
     void initTestCase();
     void fileChangedUnderneath_data();
     void fileChangedUnderneath();
+    void storeKeepsTheEditOfAReplacedFile();
     void damagedWhereWritten_data();
     void damagedWhereWritten();
     void soundFilesStayWritable_data();
@@ -231,6 +234,33 @@ void TestJetRefusals::fileChangedUnderneath() {
         QVERIFY(!QFileInfo::exists(original));  // never made from a file cut short or another file
         QVERIFY(!QFileInfo::exists(path + u"-journal"_qs));
     }
+}
+
+// Through the store, as the window has it: the refused save leaves the store editing the record
+// with the typed text, and every try is refused the same way.
+void TestJetRefusals::storeKeepsTheEditOfAReplacedFile() {
+    const QString path = copyOf(u"jet4-table1.mdb"_qs);
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString other = folder + u"/other.mdb"_qs;
+    QVERIFY(jetfixture::copyFixture(u"jet4-noindex.mdb"_qs, other));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder);
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
+    fixture::StoreWiring s;
+    s.open();
+    s.table.Edit();
+    s.table.setFieldText(s.field("pasokh"), u"پاسخ من"_qs);
+    QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QCOMPARE(fixture::errorOf([&] { s.table.Next(); }),
+                 path +
+                     u": the record cannot be saved: the database file was replaced by another file while it "
+                     u"was open; nothing was written"_qs);
+        QCOMPARE(s.table.state(), DataSetState::Edit);
+        QCOMPARE(s.table.recNo(), 0);
+        QCOMPARE(s.text("pasokh"), u"پاسخ من"_qs);
+    }
+    QVERIFY(!QFileInfo::exists(folder + u"/oloom-original.mdb"_qs));
 }
 
 void TestJetRefusals::damagedWhereWritten_data() {
