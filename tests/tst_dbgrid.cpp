@@ -320,17 +320,21 @@ void TestDBGrid::deleteRecord() {
 
 void TestDBGrid::readOnlyFile_data() {
     QTest::addColumn<QString>("script");
-    QTest::newRow("typing") << "type:x";
-    QTest::newRow("backspace") << "Backspace";
-    QTest::newRow("typing into the open editor") << "F2 type:x Backspace Enter";
-    QTest::newRow("insert") << "Insert";
-    QTest::newRow("down at the last") << "End Down";
-    QTest::newRow("tab at the last") << "End Tab";
-    QTest::newRow("ctrl delete") << "CtrlDelete";
+    QTest::addColumn<bool>("tells");  // the user tried to change, add or delete a record
+    QTest::newRow("typing") << "type:x" << true;
+    QTest::newRow("backspace") << "Backspace" << true;
+    QTest::newRow("typing into the open editor") << "F2 type:x Backspace Enter" << true;
+    QTest::newRow("insert") << "Insert" << true;
+    QTest::newRow("down at the last") << "End Down" << false;
+    QTest::newRow("tab at the last") << "End Tab" << false;
+    QTest::newRow("ctrl delete") << "CtrlDelete" << true;
 }
 
+// Records that cannot be changed: nothing changes, and the first try to change, add or delete one
+// tells why, once.
 void TestDBGrid::readOnlyFile() {
     QFETCH(QString, script);
+    QFETCH(bool, tells);
     fixture::Folder folder;
     fixture::writeDatabase(folder.path(), fixture::rows(3));
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -338,12 +342,19 @@ void TestDBGrid::readOnlyFile() {
     fixture::Views v;
     QVERIFY(v.openErrors.isEmpty());
     QVERIFY(v.show(v.grid));
-    v.run(script);
-    QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.texts().join(u'\n')));
-    QCOMPARE(v.table.state(), DataSetState::Browse);
-    QCOMPARE(v.rows(), fixture::titles(3));
-    if (v.cellEditor())
-        QCOMPARE(v.cellEditor()->text(), v.fieldText("kholase"));
+    const QStringList told =
+        tells ? QStringList{folder.path() +
+                            u": the database file cannot be written (it is read-only); its "
+                            u"records can be read but not changed."_qs}
+              : QStringList();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        v.run(script);
+        QCOMPARE(answers.texts(), told);
+        QCOMPARE(v.table.state(), DataSetState::Browse);
+        QCOMPARE(v.rows(), fixture::titles(3));
+        if (v.cellEditor())
+            QCOMPARE(v.cellEditor()->text(), v.fieldText("kholase"));
+    }
 }
 
 void TestDBGrid::scrollBarMovesCurrent_data() {

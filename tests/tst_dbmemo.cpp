@@ -1,5 +1,7 @@
 // The text boxes, driven by keys and presses over a real SQLite file: read-only browsing, the edit
 // request of the first changing key, hand-over, Esc, refusals and what reaches the file.
+#include "JetDatabase.h"
+#include "JetFixture.h"
 #include "TApplication.h"
 #include "ViewFixture.h"
 
@@ -59,6 +61,8 @@ private slots:
     void refusedPost();
     void textKeptExactly_data();
     void textKeptExactly();
+    void lineBreaksStored_data();
+    void lineBreaksStored();
     void rightToLeft_data();
     void rightToLeft();
     void longText_data();
@@ -123,7 +127,8 @@ void TestDBMemo::changingKeys() {
     QCOMPARE(v.answer->changed(), changed);
     QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), u"t1 answer"_qs);
     v.pressNext();
-    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), text);
+    // A line break typed into a field that had none is stored as CR LF (lineBreaksStored).
+    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), QString(text).replace(u"\n"_qs, u"\r\n"_qs));
     QCOMPARE(v.answer->toPlainText(), u"t2 answer"_qs);
     QVERIFY(v.answer->isReadOnly());
     QVERIFY(answers.boxes.isEmpty());
@@ -177,12 +182,18 @@ void TestDBMemo::readOnlyFile() {
     QGuiApplication::clipboard()->setText(u"pasted"_qs);
     QVERIFY(v.show(v.answer));
     v.key(Qt::Key_A, Qt::ControlModifier);
-    v.key(key, Qt::KeyboardModifiers(modifiers));
-    QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.texts().join(u'\n')));
-    QCOMPARE(v.answer->toPlainText(), u"t1 answer"_qs);
-    QCOMPARE(v.table.state(), DataSetState::Browse);
-    QVERIFY(v.answer->isReadOnly());
-    QVERIFY(!v.answer->changed());
+    // The first key that would change the text tells why it cannot; the next ones change nothing,
+    // silently.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        v.key(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(answers.texts(),
+                 QStringList{folder.path() + u": the database file cannot be written (it is "
+                                             u"read-only); its records can be read but not changed."_qs});
+        QCOMPARE(v.answer->toPlainText(), u"t1 answer"_qs);
+        QCOMPARE(v.table.state(), DataSetState::Browse);
+        QVERIFY(v.answer->isReadOnly());
+        QVERIFY(!v.answer->changed());
+    }
 }
 
 void TestDBMemo::answerStoredByNavigation() {
@@ -412,6 +423,57 @@ void TestDBMemo::textKeptExactly() {
     v.pressNext();
     QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), expected);
     QVERIFY(answers.boxes.isEmpty());
+}
+
+void TestDBMemo::lineBreaksStored_data() {
+    QTest::addColumn<bool>("access");  // an Access file, else SQLite
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("expected");
+    // Enter and "x" typed at the end of the answer.
+    QTest::newRow("sqlite, no line break yet") << false << "one"
+                                               << "one\r\nx";
+    QTest::newRow("sqlite, no value") << false << QString() << "\r\nx";
+    QTest::newRow("sqlite, unix line breaks") << false << "one\ntwo"
+                                              << "one\ntwo\nx";
+    QTest::newRow("sqlite, windows line breaks") << false << "one\r\ntwo"
+                                                 << "one\r\ntwo\r\nx";
+    QTest::newRow("access, no line break yet") << true << "one"
+                                               << "one\r\nx";
+    QTest::newRow("access, no value") << true << QString() << "\r\nx";
+    QTest::newRow("access, unix line breaks") << true << "one\ntwo"
+                                              << "one\r\ntwo\r\nx";
+}
+
+// A line break typed into a box is stored as CR LF in an Access file, as every program that reads
+// one expects; an SQLite file keeps the form the field already has.
+void TestDBMemo::lineBreaksStored() {
+    QFETCH(bool, access);
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    fixture::Folder folder;
+    const QVariant value = stored.isNull() ? QVariant() : QVariant(stored);
+    if (access) {
+        QVERIFY(jetfixture::copyFixture(u"jet4-table1.mdb"_qs, folder.path()));
+        const auto table = openJetDatabase(folder.path())->openTable(u"Table1"_qs);
+        RecordValues values = table->fetch(0);
+        const RecordValues read = values;
+        values[3] = value;
+        table->update(0, read, values, {false, false, false, true, false});
+    } else {
+        fixture::writeDatabase(folder.path(), {fixture::Row{u"t"_qs, QVariant(), value, QVariant()}});
+    }
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.answer));
+    v.key(Qt::Key_End, Qt::ControlModifier);
+    v.key(Qt::Key_Return);
+    v.type(u"x"_qs);
+    v.pressNext();
+    QVERIFY2(answers.boxes.isEmpty(), qPrintable(answers.texts().join(u'\n')));
+    const QString inFile =
+        access ? openJetDatabase(folder.path())->openTable(u"Table1"_qs)->fetch(0).at(3).toString()
+               : fileField(folder.path(), u"pasokh"_qs, 0);
+    QCOMPARE(inFile, expected);
 }
 
 void TestDBMemo::rightToLeft_data() {

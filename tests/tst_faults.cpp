@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FaultFixture.h"
 #include "FileReader.h"
+#include "JetFixture.h"
 #include "SearchExpression.h"
 #include "SqliteFixture.h"
 
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -36,6 +38,13 @@ namespace {
 // The journal left behind shows that a process died inside a write.
 bool hotJournal(const QString& path) {
     return QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+}
+
+QByteArray sha256Of(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 // A QTemporaryDir with oloom.mdb in a folder of its own, made the current folder while it lives,
@@ -252,6 +261,8 @@ private slots:
     void fileOrFolderGoesAway();
     void diskFillsUp_data();
     void diskFillsUp();
+    void accessDiskFillsUp_data();
+    void accessDiskFillsUp();
     void hostileText_data();
     void hostileText();
 };
@@ -504,6 +515,7 @@ enum class Fault {
     FolderReadOnly,
     FileRenamed,
     FileRemoved,
+    FileReplaced,
     FolderRenamed,
     FolderRemoved,
     FileImmutable,
@@ -518,6 +530,7 @@ void TestFaults::fileOrFolderGoesAway_data() {
         << Fault::FolderReadOnly << u"folder of the database file cannot be written"_qs;
     QTest::newRow("file renamed") << Fault::FileRenamed << u"moved or deleted while it was open"_qs;
     QTest::newRow("file removed") << Fault::FileRemoved << u"moved or deleted while it was open"_qs;
+    QTest::newRow("file replaced") << Fault::FileReplaced << u"replaced by another file while it was open"_qs;
     QTest::newRow("folder renamed") << Fault::FolderRenamed << u"moved or deleted while it was open"_qs;
     QTest::newRow("folder removed") << Fault::FolderRemoved << u"moved or deleted while it was open"_qs;
     QTest::newRow("file made immutable")
@@ -564,6 +577,15 @@ void TestFaults::fileOrFolderGoesAway() {
         case Fault::FileRemoved:
             QVERIFY(QFile::remove(folder.path()));
             break;
+        case Fault::FileReplaced: {
+            // Another program puts another database in its place (mv other.mdb oloom.mdb).
+            const QString other = folder.base() + u"/other.mdb"_qs;
+            fixture::writeDatabase(other, fixture::rows(2));
+            QCOMPARE(
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(folder.path()).constData()),
+                0);
+            break;
+        }
         case Fault::FolderRenamed:
             QVERIFY(QDir().rename(folder.folder(), moved));
             undo = [&] { QDir().rename(moved, folder.folder()); };
@@ -667,6 +689,59 @@ void TestFaults::diskFillsUp() {
     QCOMPARE(answers.at(0).toString(), u"before"_qs);
     QCOMPARE(answers.at(adds ? 3 : 1).toString(), large);
     QCOMPARE(answers.size(), adds ? 4 : 3);
+}
+
+void TestFaults::accessDiskFillsUp_data() {
+    QTest::addColumn<bool>("firstCopyKept");  // the copy of the file made before its first change
+    QTest::newRow("while the first copy is made") << false;
+    QTest::newRow("while the journal is written") << true;
+}
+
+// An Access file on a full disk: the save is refused naming the full disk, the typed text stays,
+// the file and its first copy are as they were, and the next try once there is room succeeds.
+void TestFaults::accessDiskFillsUp() {
+    QFETCH(bool, firstCopyKept);
+    if (!jetfixture::haveFixtures())
+        QSKIP("the shared Jet fixtures are missing");
+    SmallDisk disk(2 * 1024 * 1024);
+    if (!disk.mounted())
+        QSKIP(qPrintable(u"cannot mount a small tmpfs to fill up (needs root or CAP_SYS_ADMIN): "_qs +
+                         disk.error()));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(disk.path());
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    const QString path = disk.path() + u"/oloom.mdb"_qs;
+    const QString original = disk.path() + u"/oloom-original.mdb"_qs;
+    QVERIFY(jetfixture::copyFixture(u"jet4-table1.mdb"_qs, path));
+    const QString large = valueFor(7, 20'000);
+    Store s;
+    if (firstCopyKept) {
+        s.edit("pasokh", u"before"_qs);
+        s.table.Next();
+        QVERIFY(QFileInfo::exists(original));
+    }
+    const QByteArray kept = sha256Of(original);
+    s.edit("pasokh", large);
+    disk.fill(firstCopyKept ? 0 : 64 * 1024);
+    const QByteArray bytes = sha256Of(path);
+    const qint64 position = s.table.recNo();
+    const QString error = errorOf([&] { s.table.Next(); });
+    QVERIFY2(error.contains(u"the disk is full"_qs), qPrintable(error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(s.table.state(), DataSetState::Edit);
+    QCOMPARE(s.table.recNo(), position);
+    QCOMPARE(s.text("pasokh"), large);
+    QCOMPARE(sha256Of(path), bytes);
+    QCOMPARE(sha256Of(original), kept);
+    QVERIFY(!QFileInfo::exists(original + u".part"_qs));
+    disk.makeRoom();
+    s.table.Next();  // the next try succeeds
+    QCOMPARE(s.table.state(), DataSetState::Browse);
+    QVERIFY(QFileInfo::exists(original));
+    if (jetfixture::checkerMissing().isEmpty()) {
+        const jetfixture::CheckerRun verify = jetfixture::runChecker({u"verify"_qs, path});
+        QVERIFY2(verify.exitCode == 0, (verify.out + verify.err).constData());
+    }
 }
 
 void TestFaults::hostileText_data() {

@@ -646,7 +646,7 @@ void TestJetWriter::refusedLayouts_data() {
                                     << u"the record cannot be saved: oloom.ldb is beside the file, so "
                                        u"another program (Access) may have it "
                                        u"open; nothing was written to the file"_qs
-                                    << true;
+                                    << false;
     QTest::newRow("password") << u"jet4-table1.mdb"_qs << u"post"_qs << u"password"_qs
                               << u"the database file cannot be written: it is protected by a password"_qs
                               << false;

@@ -8,6 +8,7 @@
 #include "JetTableDefinition.h"
 #include "QuestionFields.h"
 #include "QuietStderr.h"
+#include "WriteAccess.h"
 
 // glib first: mdbtools.h includes it inside its extern "C" block, which breaks glib's C++ parts.
 #include <glib.h>
@@ -126,8 +127,10 @@ JetConnection::JetConnection(const QString& absolutePath)
             QStringLiteral("%1: the file is encrypted; this program can neither read nor write it")
                 .arg(fileName_));
     if (!file_->writable()) {
-        writeRefusal_ =
-            QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(fileName_);
+        QString why = whyNotWritable(fileName_);
+        if (why.isEmpty())
+            why = QStringLiteral("the database file cannot be written (it is read-only)");
+        writeRefusal_ = QStringLiteral("%1: %2").arg(fileName_, why);
     } else if (version != MDB_VER_JET4) {
         writeRefusal_ = QStringLiteral(
                             "%1: the database file cannot be written: this program writes only the "

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -21,6 +22,17 @@ namespace {
 
 constexpr int kCachedPages = 512;  // 2 MB: the pages a screenful of records and its answers need
 constexpr int kLockWaitMs = 10000;
+// Where each copy of this program notes on the file its size and time of change as its last write
+// left them, so that the others can tell that change from another program's.
+constexpr char kWrittenNote[] = "user.maaref.written";
+
+qint64 modifiedNsOf(const struct stat& st) {
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+QByteArray writtenNote(off_t size, qint64 modifiedNs) {
+    return QByteArray::number(qint64(size)) + ' ' + QByteArray::number(modifiedNs);
+}
 
 }  // namespace
 
@@ -38,12 +50,14 @@ JetFile::JetFile(QString path, Access access) : path_(std::move(path)), cache_(k
         throw EOleException(QStringLiteral("%1: cannot be read: %2")
                                 .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
     readState();
+    noteOwnState(false);
 }
 
 JetFile::JetFile(QString path, int descriptor)
     : path_(std::move(path)), fd_(descriptor), cache_(kCachedPages) {
     try {
         readState();
+        noteOwnState(false);
     } catch (...) {
         ::close(fd_);
         throw;
@@ -100,6 +114,48 @@ void JetFile::readState() {
     inode_ = st.st_ino;
     device_ = st.st_dev;
     pageCount_ = quint32(std::min<off_t>(st.st_size / kPageSize, 0xFFFFFF));
+}
+
+void JetFile::noteOwnState(bool onFile) {
+    noted_ = {size_, modifiedNs_};
+    if (onFile && writable_) {
+        const QByteArray note = writtenNote(size_, modifiedNs_);
+        ::fsetxattr(fd_, kWrittenNote, note.constData(), size_t(note.size()), 0);  // where notes can be kept
+    }
+}
+
+QString JetFile::changedUnderneath() {
+    struct stat opened {};
+    if (::fstat(fd_, &opened) != 0)
+        return QStringLiteral("cannot be examined: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat there {};
+    if (::stat(QFile::encodeName(path_).constData(), &there) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return QStringLiteral("cannot be found: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return opened.st_nlink == 0
+                   ? QStringLiteral("was deleted while it was open")
+                   : QStringLiteral("is no longer there: it was moved, renamed or deleted while it was open");
+    }
+    if (there.st_dev != opened.st_dev || there.st_ino != opened.st_ino)
+        return QStringLiteral("was replaced by another file while it was open");
+    if (opened.st_size < noted_.size)
+        return QStringLiteral("was cut short by another program while it was open");
+    const qint64 modified = modifiedNsOf(opened);
+    if (opened.st_size == noted_.size && modified == noted_.modifiedNs)
+        return {};
+    // Changed since: by another copy of this program when that copy noted the change on the file,
+    // or left a change half made that its journal undoes before anything is written here.
+    char note[64];
+    const ssize_t n = ::fgetxattr(fd_, kWrittenNote, note, sizeof note);
+    const bool noNotes = n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP);
+    if (noNotes || (n > 0 && QByteArrayView(note, n) == writtenNote(opened.st_size, modified)) ||
+        JetJournal::pending(path_)) {
+        // On a file system without such notes a change cannot be told apart: the records are still
+        // checked one by one before they are changed.
+        noted_ = {opened.st_size, modified};
+        return {};
+    }
+    return QStringLiteral("was changed by another program while it was open");
 }
 
 void JetFile::damaged(const QString& detail) const {
@@ -181,9 +237,11 @@ void JetFile::write(const JetChange& change, const std::function<QString()>& che
         JetJournal::write(path_, fd_, change, readBack);
     } catch (...) {
         forget();
+        noteOwnState(true);  // the pages put back are this program's doing too
         throw;
     }
     forget();
+    noteOwnState(true);
     for (const auto& [number, bytes] : change.pages()) remember(number, bytes);
 }
 
@@ -198,6 +256,7 @@ void JetFile::recover() {
     const Lock lock(*this, true);
     JetJournal::rollBack(path_, fd_);
     forget();
+    noteOwnState(true);
 }
 
 JetFile::Lock::Lock(const JetFile& file, bool exclusive) : file_(file) {

@@ -63,6 +63,11 @@ public:
     bool writable() const { return writable_; }
     // Whether the file is marked writable now (the user may mark it read-only while it is open).
     bool markedWritable() const;
+    // What happened to the file since this program opened it or last wrote it, in a few words
+    // ("was replaced by another file while it was open"); empty while the file at the path is
+    // still the one opened, changed by nobody but this program (any copy of it: each notes its own
+    // writes on the file). The caller holds the exclusive lock.
+    QString changedUnderneath();
     // Writes the change all or nothing (through a journal beside the file); the caller holds the
     // exclusive lock. Before the change is kept, `check` (when given) reads the file back, this
     // handle having forgotten what it cached: a text it returns, or an EOleException it throws,
@@ -88,6 +93,15 @@ public:
 private:
     JetFile(QString path, int descriptor);
     void readState();
+    // Notes the file as this program leaves it (at open and after each of its writes), here and
+    // on the file for the other copies of this program.
+    void noteOwnState(bool onFile);
+
+    // The file as this program last knew it for its own: size and time of its last change.
+    struct Noted {
+        off_t size = 0;
+        qint64 modifiedNs = 0;
+    };
 
     QString path_;
     int fd_ = -1;
@@ -99,6 +113,7 @@ private:
     qint64 modifiedNs_ = 0;
     ino_t inode_ = 0;
     dev_t device_ = 0;
+    Noted noted_;
     mutable QCache<quint32, QByteArray> cache_;
 };
 

@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "JetChange.h"
 #include "JetFile.h"
+#include "WriteAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,7 @@ quint64 get64(const char* at) {
 }
 
 QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return describeWriteError(errno);
 }
 
 [[noreturn]] void fail(const QString& database, const QString& what) {

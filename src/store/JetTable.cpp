@@ -15,6 +15,8 @@
 #include "JetFileMap.h"
 #include "JetJournal.h"
 #include "JetKeySearch.h"
+#include "JetWriteCheck.h"
+#include "WriteAccess.h"
 
 namespace maaref {
 
@@ -66,6 +68,15 @@ JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& defi
     if (refusal_.isEmpty())
         if (const QString why = writer_.layoutRefusal(); !why.isEmpty())
             refusal_ = QStringLiteral("%1: the database file cannot be written: %2").arg(fileName_, why);
+    // What a change rewrites beside the rows must hold together, or the change would build on it.
+    if (refusal_.isEmpty())
+        if (const QString damage =
+                findDamageWhereWritten(*file_, reader_.definition(), reader_.tableName(), rows_);
+            !damage.isEmpty())
+            refusal_ = QStringLiteral(
+                           "%1: the database file cannot be written: it is damaged where a change would be "
+                           "written (%2)")
+                           .arg(fileName_, damage);
 }
 
 JetTable::~JetTable() = default;
@@ -145,12 +156,36 @@ QString JetTable::backupPath(const QString& database) {
     return info.dir().filePath(info.completeBaseName() + QStringLiteral("-original.") + info.suffix());
 }
 
+QString JetTable::whyReadOnly() const {
+    if (!refusal_.isEmpty())
+        return refusal_;
+    const QString lockFile = accessLockFile(fileName_);
+    if (QFileInfo::exists(lockFile))
+        return QStringLiteral(
+                   "%1: the database file cannot be written while %2 is beside it: another program "
+                   "(Access) may have it open")
+            .arg(fileName_, QFileInfo(lockFile).fileName());
+    return {};
+}
+
+void JetTable::requireSameFile(const QString& action) {
+    if (const QString what = file_->changedUnderneath(); !what.isEmpty())
+        throw EOleException(
+            QStringLiteral("%1: the record cannot be %2: the database file %3; nothing was written")
+                .arg(fileName_, action, what));
+}
+
 void JetTable::prepareChange(const QString& action) {
     if (!refusal_.isEmpty())
         throw EOleException(refusal_);
-    if (!file_->markedWritable())
-        throw EOleException(
-            QStringLiteral("%1: the database file cannot be written (it is read-only)").arg(fileName_));
+    // First, so that a file deleted or replaced is named so, not as one that cannot be written.
+    requireSameFile(action);
+    if (!file_->markedWritable()) {
+        QString why = whyNotWritable(fileName_);
+        if (why.isEmpty())
+            why = QStringLiteral("the database file cannot be written (it is read-only)");
+        throw EOleException(QStringLiteral("%1: %2").arg(fileName_, why));
+    }
     const QString lockFile = accessLockFile(fileName_);
     if (QFileInfo::exists(lockFile))
         throw EOleException(
@@ -172,26 +207,52 @@ JetRowLocation JetTable::checkedRow(RowKey key, const RecordValues& original, co
 }
 
 // Before the first change this program ever makes to a file, a copy of the file as it was is
-// kept beside it ("<name>-original.<ext>"); it is never replaced afterwards.
-void JetTable::keepBackup() {
+// kept beside it ("<name>-original.<ext>"); it is never replaced afterwards. The copy is read
+// through the handle the table reads, after checking that it is still the file at the path, whole.
+void JetTable::keepBackup(const QString& action) {
     const QString backup = backupPath(fileName_);
     if (QFileInfo::exists(backup))
         return;
+    requireSameFile(action);
     const QString partial = backup + QStringLiteral(".part");
     QFile::remove(partial);
-    bool kept = QFile::copy(fileName_, partial);
-    if (kept) {
-        const int fd = ::open(QFile::encodeName(partial).constData(), O_RDONLY | O_CLOEXEC);
-        kept = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
+    const QByteArray partialName = QFile::encodeName(partial);
+    const int out = ::open(partialName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int error = out < 0 ? errno : 0;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (off_t at = 0; out >= 0 && error == 0;) {
+        const ssize_t n = ::pread(file_->descriptor(), buffer.data(), size_t(buffer.size()), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && error == 0;) {
+            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                error = w < 0 ? errno : ENOSPC;
+            else
+                done += w;
+        }
+        at += n;
     }
-    if (!kept || !QFile::rename(partial, backup)) {
-        QFile::remove(partial);
+    if (out >= 0) {
+        if (error == 0 && ::fsync(out) != 0)
+            error = errno;
+        if (::close(out) != 0 && error == 0)
+            error = errno;
+    }
+    if (error == 0 && ::rename(partialName.constData(), QFile::encodeName(backup).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(partialName.constData());
         throw EOleException(
-            QStringLiteral("%1: the record cannot be saved: the copy of the file as it was (%2) "
-                           "cannot be made; nothing was written to the file")
-                .arg(fileName_, backup));
+            QStringLiteral("%1: the record cannot be %2: the copy of the file as it was (%3) cannot be "
+                           "made: %4; nothing was written to the file")
+                .arg(fileName_, action, backup, describeWriteError(error)));
     }
 }
 
@@ -217,7 +278,7 @@ std::set<JetRowLocation> JetTable::replacedPlaces(JetRowLocation location, const
 }
 
 void JetTable::write(JetChange& change, const JetChangeCheck& check, const QString& action) {
-    keepBackup();
+    keepBackup(action);
     file_->write(change, [&]() -> QString {
         QString found;
         try {

@@ -28,7 +28,10 @@ public:
     ~JetTable() override;
 
     const QVector<ColumnInfo>& columns() const override { return columns_; }
-    bool updatable() const override { return refusal_.isEmpty(); }
+    bool updatable() const override { return whyReadOnly().isEmpty(); }
+    QString whyReadOnly() const override;
+    // Every program that reads an Access file separates lines with CR LF.
+    QString lineBreakFor(const QString&) const override { return QStringLiteral("\r\n"); }
     std::vector<RowKey> selectKeys(const FilterExpression* filter) override;
     std::unique_ptr<KeySearch> searchApart(const FilterExpression& filter) override;
     bool listsKeysInParts() const override { return true; }
@@ -54,6 +57,9 @@ private:
     std::unique_ptr<JetKeySearch> search(const FilterExpression& filter);
     // Checks what every change needs, under the lock; throws EOleException when it cannot be made.
     void prepareChange(const QString& action);
+    // Refuses the change when the file at the path is no longer the one opened, or was changed by
+    // another program meanwhile.
+    void requireSameFile(const QString& action);
     // The row `key` as it is now, after checking that it still holds `original`.
     JetRowLocation checkedRow(RowKey key, const RecordValues& original, const QString& action);
     // The places of the row at `location` and of the pieces of the long values of `columns` (every
@@ -64,7 +70,7 @@ private:
     void write(JetChange& change, const JetChangeCheck& check, const QString& action);
     // The value `value` given for `column` reads back as once written.
     QVariant written(int column, const QVariant& value) const;
-    void keepBackup();
+    void keepBackup(const QString& action);
 
     static constexpr JetRowLocation kGone = 0;  // page 0 never holds rows
 

@@ -57,6 +57,12 @@ public:
     // False when rows can only be read (a file the user may not write, a Jet file of a kind this
     // program does not write).
     virtual bool updatable() const = 0;
+    // Why the rows can only be read, naming the file, as the user is told; empty when they can
+    // be changed.
+    virtual QString whyReadOnly() const { return {}; }
+    // The line break a text typed into a field is stored with, given what the field holds now
+    // (`stored`, null for a new record): the file's own form, or the one the field already uses.
+    virtual QString lineBreakFor(const QString& stored) const;
 
     // Keys of the rows in table order, all of them or only those the filter accepts.
     virtual std::vector<RowKey> selectKeys(const FilterExpression* filter) = 0;

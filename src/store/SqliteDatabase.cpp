@@ -78,6 +78,10 @@ SqliteDatabase::SqliteDatabase(const QString& path, Access access) : path_(path)
         db_ = nullptr;
         throw EOleException(QStringLiteral("%1: cannot open the database: %2").arg(path_, why));
     }
+    if (struct stat opened{}; ::stat(native.constData(), &opened) == 0) {
+        device_ = quint64(opened.st_dev);
+        inode_ = quint64(opened.st_ino);
+    }
     sqlite3_extended_result_codes(db_, 1);
     // A wait for another program's lock: on the window's thread the window keeps painting
     // meanwhile, and the user's input waits for its end.
@@ -159,8 +163,13 @@ QString SqliteDatabase::whyReadOnly() const {
 }
 
 QString SqliteDatabase::describe(int code) const {
-    if (code == SQLITE_READONLY_DBMOVED)
+    if (code == SQLITE_READONLY_DBMOVED) {
+        struct stat there {};
+        if (::stat(QFile::encodeName(path_).constData(), &there) == 0 &&
+            (quint64(there.st_dev) != device_ || quint64(there.st_ino) != inode_))
+            return QStringLiteral("the database file was replaced by another file while it was open");
         return QStringLiteral("the database file was moved or deleted while it was open");
+    }
     if (code == SQLITE_READONLY_ROLLBACK) {
         // Opened for reading only, the file cannot be brought back to its last saved state.
         return QStringLiteral(

@@ -53,6 +53,9 @@ private:
     sqlite3* db_ = nullptr;
     bool opening_ = false;
     QElapsedTimer busySince_;
+    // The file opened (device and inode), to tell a file replaced from one moved or deleted.
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
 };
 
 class SqliteStatement {

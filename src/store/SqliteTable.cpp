@@ -186,6 +186,10 @@ QString SqliteTable::originalMatchClause(int firstParameter) const {
     return clause;
 }
 
+QString SqliteTable::whyReadOnly() const {
+    return db_->readOnly() ? QStringLiteral("%1: %2").arg(db_->path(), db_->whyReadOnly()) : QString();
+}
+
 void SqliteTable::requireWritable() const {
     if (db_->readOnly() || db_->markedReadOnly())
         throw EOleException(QStringLiteral("%1: %2").arg(db_->path(), db_->whyReadOnly()));

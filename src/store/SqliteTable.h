@@ -16,6 +16,7 @@ public:
 
     const QVector<ColumnInfo>& columns() const override { return columns_; }
     bool updatable() const override { return !db_->readOnly(); }
+    QString whyReadOnly() const override;
     std::vector<RowKey> selectKeys(const FilterExpression* filter) override;
     std::unique_ptr<KeySearch> searchApart(const FilterExpression& filter) override;
     bool listsKeysInParts() const override { return true; }

@@ -61,6 +61,15 @@ bool TADOTable::canModify() const {
     return active() && provider_->updatable();
 }
 
+void TADOTable::tellWhyReadOnly() const {
+    if (!active() || canModify() || readOnlyTold_)
+        return;
+    readOnlyTold_ = true;
+    const QString why = provider_->whyReadOnly();
+    throw EDatabaseError(why.isEmpty() ? objectName() + QStringLiteral(": Cannot modify a read-only dataset")
+                                       : why + QStringLiteral("; its records can be read but not changed"));
+}
+
 void TADOTable::checkCanModify() const {
     if (!canModify())
         fail(QStringLiteral("Cannot modify a read-only dataset"));
@@ -100,6 +109,7 @@ void TADOTable::Open() {
         throw;
     }
     cache_.clear();
+    readOnlyTold_ = false;
     position_ = keys_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = keys_.empty();
@@ -527,6 +537,16 @@ void TADOTable::setFieldText(int field, const QString& text) {
     changed_[field] = true;
     modified_ = true;
     notifyRecordChanged(field);
+}
+
+QString TADOTable::lineBreakOf(int field) {
+    checkActive();
+    QString stored;
+    if (state_ == DataSetState::Edit)
+        stored = textOf(original_.value(field));
+    else if (state_ == DataSetState::Browse && position_ >= 0)
+        stored = textOf(recordAt(position_).value(field));
+    return provider_->lineBreakFor(stored);
 }
 
 void TADOTable::Post() {

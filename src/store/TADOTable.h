@@ -48,6 +48,10 @@ public:
     bool eof() const { return eof_; }
     bool isEmpty() const { return recordCount() == 0; }
     bool canModify() const;
+    // For a view the user just tried to change, add or delete a record in while the records
+    // cannot be changed: the first time since the table was opened, throws EDatabaseError naming
+    // why (the file's permission, its folder, ...); after that, does nothing, as the views do.
+    void tellWhyReadOnly() const;
     bool modified() const { return modified_; }
 
     // The current set, counting a new record that is being inserted. While the keys of a large
@@ -117,6 +121,9 @@ public:
     QString fieldTextAt(qint64 position, int field);
     // Sets a field of the record being edited or inserted; the record counts as changed.
     void setFieldText(int field, const QString& text);
+    // The line break a text typed into `field` of the current record is to be stored with: the
+    // file's own form, or the one the field already holds in the file.
+    QString lineBreakOf(int field);
 
     // Editing.
     void Edit();
@@ -196,6 +203,7 @@ private:
     qint64 insertPosition_ = -1;
     // A record shown as last read because the file could not give it again after a cancel.
     std::optional<RowKey> unread_;
+    mutable bool readOnlyTold_ = false;  // since the table was opened
 
     QList<TDataSource*> sources_;
 };

@@ -363,8 +363,12 @@ void TDBGrid::inputMethodEvent(QInputMethodEvent* event) {
 void TDBGrid::typeIntoEditor(QEvent* event) {
     // Typing opens the editor on the current cell, all of its text selected, and hands it the key.
     const TADOTable* t = table();
-    if (!t || !t->canModify())
+    if (!t)
         return;
+    if (!t->canModify()) {
+        t->tellWhyReadOnly();
+        return;
+    }
     openEditor();
     if (!editorOpen_)
         return;
@@ -416,12 +420,18 @@ void TDBGrid::insertRecord() {
     TADOTable* t = table();
     if (t && t->canModify())
         t->Insert();
+    else if (t)
+        t->tellWhyReadOnly();
 }
 
 void TDBGrid::deleteRecord() {
     TADOTable* t = table();
-    if (!t || t->isEmpty() || !t->canModify())
+    if (!t || t->isEmpty())
         return;
+    if (!t->canModify()) {
+        t->tellWhyReadOnly();
+        return;
+    }
     MessageBoxRequest request;
     request.caption = QStringLiteral("Confirm");
     request.text = QStringLiteral("Delete record?");
@@ -704,8 +714,12 @@ void TDBGrid::updateEditorAccess() {
 
 bool TDBGrid::requestEdit() {
     const TADOTable* t = table();
-    if (!t || !t->canModify())
+    if (!t)
         return false;
+    if (!t->canModify()) {
+        t->tellWhyReadOnly();
+        return false;
+    }
     requestingEdit_ = true;
     const auto done = qScopeGuard([this] { requestingEdit_ = false; });
     TDataLink::edit();

@@ -90,7 +90,7 @@ void TDBMemo::reload() {
         loaded_ = false;
         text = QStringLiteral("(%1)").arg(QStringLiteral("Text exceeds memo capacity"));
     }
-    lineBreak_ = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    lineBreak_ = loaded_ ? dataSet()->lineBreakOf(index) : QStringLiteral("\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // The same text is left alone, so the caret and the selection stay where the user put them.
@@ -154,8 +154,12 @@ void TDBMemo::applyDirection() {
 
 bool TDBMemo::requestEdit() {
     const TADOTable* table = TDataLink::active() ? dataSet() : nullptr;
-    if (!loaded_ || !table || !table->canModify())
+    if (!loaded_ || !table)
         return false;
+    if (!table->canModify()) {
+        table->tellWhyReadOnly();
+        return false;
+    }
     TDataLink::edit();
     return !isReadOnly();
 }

@@ -13,7 +13,8 @@ class TDataSource;
 // Shows the field's text of the current record, word-wrapped. While the store is browsing the box
 // is read-only, yet its text can be selected and copied; the first key that would change the text
 // (a character, Backspace, Delete, Enter, cut, paste, undo) asks the store to edit, then takes
-// effect. When the records cannot be changed such a key does nothing. The typed text is written
+// effect. When the records cannot be changed such a key does nothing (the first such key tells
+// the user why). The typed text is written
 // into the record (handed over) when the store asks for it and when the focus leaves the box; Esc
 // drops what was typed since then. Tab moves the focus on.
 class TDBMemo : public QPlainTextEdit, private TDataLink {
@@ -73,7 +74,8 @@ private:
     QString shownText() const;
 
     QString dataField_;
-    // How the field's text separates lines; the box hands its text over the same way.
+    // How the field's text is to separate lines in the file (the store says); the box shows "\n"
+    // and hands its text over with these.
     QString lineBreak_ = QStringLiteral("\n");
     bool loaded_ = false;
     bool changed_ = false;

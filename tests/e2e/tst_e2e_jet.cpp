@@ -1,13 +1,38 @@
 // An Access (Jet 4) file edited through the real window: an answer typed, a record deleted and one
 // added in the grid; after the window closes, the independent checker finds the file sound and
-// holding exactly those changes.
+// holding exactly those changes. A long answer pasted, shortened and pasted long again, saved each
+// time; and a file replaced by another program while it is open, whose edit is refused and kept.
 #include "JetFixture.h"
 #include "Places.h"
 #include "XSession.h"
 
 #include <QtTest>
 
+#include <unistd.h>
+#include <cstdio>  // rename
+
 using namespace e2e;
+
+namespace {
+
+// About `size` characters of Persian prose, with a line break now and then; `seed` varies it.
+QString prose(int size, int seed) {
+    static const QStringList words =
+        QStringLiteral("قرآن آیه سوره پرسش پاسخ معارف کریم رحمت هدایت نور دانش کتاب").split(u' ');
+    QString text;
+    for (int i = 0; text.size() < size; ++i) {
+        text += words.at((i * 7 + seed) % words.size());
+        text += (i + seed) % 40 == 39 ? u'\n' : u' ';
+    }
+    return text.trimmed();
+}
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
 
 class TestE2eJet : public QObject {
     Q_OBJECT
@@ -78,6 +103,97 @@ private slots:
         QFile fixture(jetfixture::kFixtures + QStringLiteral("/jet4-table1.mdb"));
         QVERIFY(original.open(QIODevice::ReadOnly) && fixture.open(QIODevice::ReadOnly));
         QVERIFY(original.readAll() == fixture.readAll());
+    }
+
+    // Record 1's answer replaced by a long text (a chain of long-value pages), saved by a move;
+    // then by a short one; then by another long one: each save is kept, the file stays sound and
+    // holds the last text whole, its line breaks as CR LF.
+    void longAnswerGrownShrunkAndGrownAgain() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("questions.mdb"));
+        const jetfixture::CheckerRun made = jetfixture::runChecker(
+            {QStringLiteral("make-bench"), file, QStringLiteral("40"), QStringLiteral("7301")});
+        QVERIFY2(made.exitCode == 0, made.err.constData());
+        const jetfixture::Dump before = jetfixture::parseDump(
+            jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
+        QVERIFY(before.rows.size() == 40);
+        const qsizetype answerColumn = before.columns.indexOf(QStringLiteral("pasokh"));
+        const qsizetype questionColumn = before.columns.indexOf(QStringLiteral("porsesh"));
+        QVERIFY(answerColumn >= 0 && questionColumn >= 0);
+
+        Reader reader(*display_, folder.path(), {QStringLiteral(MAAREF_BINARY), file}, QProcessEnvironment());
+        QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
+        const QStringList answers{prose(10'000, 1), QStringLiteral("پاسخ کوتاه"), prose(10'500, 5)};
+        for (qsizetype save = 0; save < answers.size(); ++save) {
+            const QString& answer = answers.at(save);
+            // The whole answer replaced by what is pasted; the next record saves it.
+            reader.click(place::answer);
+            reader.key(QStringLiteral("ctrl+a"));
+            display_->setClipboard(answer);
+            reader.key(QStringLiteral("ctrl+v"));
+            reader.click(place::next);
+            // The window is back (the save may take a moment), or the program has ended.
+            QTRY_VERIFY_WITH_TIMEOUT(!reader.windows().isEmpty() || !reader.running(), 10000);
+            QVERIFY2(
+                reader.running(),
+                qPrintable(
+                    QStringLiteral("the program ended at save %1: %2").arg(save + 1).arg(reader.output())));
+            QCOMPARE(reader.windows().size(), 1);  // no report of a refused save
+            // The box shows the file's CR LF as a line break.
+            QCOMPARE(reader.copyText(place::question),
+                     before.rows.at(1)
+                         .at(questionColumn)
+                         .toString()
+                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            reader.click(place::prior);
+            QCOMPARE(reader.copyText(place::answer), answer);
+        }
+        reader.click(place::closeSpot);
+        QCOMPARE(reader.waitForExit(), 0);
+
+        const jetfixture::CheckerRun verify = jetfixture::runChecker({QStringLiteral("verify"), file});
+        QVERIFY2(verify.exitCode == 0 && verify.out.startsWith("ok"), (verify.out + verify.err).constData());
+        const jetfixture::Dump after = jetfixture::parseDump(
+            jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
+        QCOMPARE(after.rows.size(), before.rows.size());
+        QString stored = answers.last();
+        stored.replace(u'\n', QStringLiteral("\r\n"));
+        QCOMPARE(after.rows.at(0).at(answerColumn).toString(), stored);
+        for (qsizetype i = 1; i < before.rows.size(); ++i) QCOMPARE(after.rows.at(i), before.rows.at(i));
+    }
+
+    // Another program puts another file in the place of the open one (mv other.mdb questions.mdb);
+    // the edit then saved is refused with a report, stays in its box, and neither file is written.
+    void fileReplacedWhileOpen() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("questions.mdb"));
+        const QString other = folder.filePath(QStringLiteral("other.mdb"));
+        const QString opened = folder.filePath(QStringLiteral("opened.mdb"));  // a second name of the file
+        QVERIFY(jetfixture::copyFixture(QStringLiteral("jet4-table1.mdb"), file));
+        QVERIFY(jetfixture::copyFixture(QStringLiteral("jet4-noindex.mdb"), other));
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(opened).constData()), 0);
+        const QByteArray openedBytes = contentsOf(file);
+        const QByteArray otherBytes = contentsOf(other);
+
+        Reader reader(*display_, folder.path(), {QStringLiteral(MAAREF_BINARY), file}, QProcessEnvironment());
+        QVERIFY2(reader.waitForMainWindow(), qPrintable(reader.output()));
+        const QString answer = reader.copyText(place::answer) + QStringLiteral(" ویرایش من");
+        reader.click(place::answer);
+        reader.key(QStringLiteral("ctrl+End"));
+        reader.type(QStringLiteral(" ویرایش من"));
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+
+        reader.click(place::next);
+        // The report (its text, naming the file replaced, is checked by tst_jetrefusals).
+        QTRY_COMPARE_WITH_TIMEOUT(reader.windows().size(), 2, 10000);
+        reader.key(QStringLiteral("Return"));
+        QTRY_COMPARE_WITH_TIMEOUT(reader.windows().size(), 1, 5000);
+
+        // The edit is still there to be copied elsewhere; nothing reached either file.
+        QCOMPARE(reader.copyText(place::answer), answer);
+        QVERIFY(contentsOf(file) == otherBytes);
+        QVERIFY(contentsOf(opened) == openedBytes);
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("questions-original.mdb"))));
     }
 };
 

@@ -1,0 +1,230 @@
+#include "JetWriteCheck.h"
+
+#include "Exception.h"
+#include "JetFile.h"
+#include "JetIndexPage.h"
+#include "JetPage.h"
+#include "JetUsageMap.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace maaref {
+namespace {
+
+constexpr quint32 kFreePageMap = 1 << 8;  // page 1, row 0
+constexpr int kMostDepth = 16;
+constexpr int kKeyEntrySize = 9;  // flag, the Long key, the row's place
+
+// A problem found, told to the caller as its text.
+struct Damage {
+    QString what;
+};
+
+JetUsageMap readMap(const JetFile& file, quint32 pointer, const QString& name) {
+    try {
+        return JetUsageMap::read(file, pointer);
+    } catch (const EOleException&) {
+        throw Damage{QStringLiteral("%1 cannot be read").arg(name)};
+    }
+}
+
+// The index the writer keeps up to date: one ascending Long autonumber field.
+const JetIndexData* keptIndex(const JetTableDefinition& def, QString* name) {
+    for (const JetIndex& index : def.indexes()) {
+        const JetIndexData& data = def.indexData().at(index.dataIndex);
+        if (data.columnNumbers.size() != 1 || !data.ascending.value(0))
+            continue;
+        for (const JetColumn& column : def.columns())
+            if (column.number == data.columnNumbers.first() && column.type == kJetLong &&
+                column.autoNumber()) {
+                *name = index.name;
+                return &data;
+            }
+    }
+    return nullptr;
+}
+
+JetRowLocation placeOf(const QByteArray& entry) {
+    const auto* at = reinterpret_cast<const uchar*>(entry.constData()) + entry.size() - 4;
+    return JetRowLocation(quint32(at[0]) << 16 | quint32(at[1]) << 8 | at[2]) << 8 | at[3];
+}
+
+class IndexWalk {
+public:
+    IndexWalk(const JetFile& file, const JetTableDefinition& def, const JetUsageMap& free,
+              const JetUsageMap& pages, QString name)
+        : file_(file), def_(def), free_(free), pages_(pages), name_(std::move(name)) {}
+
+    // Every page of the index from its root: each a page of this table's index, listed as the
+    // index's and not as free, the leaves linked in order, every node naming each page below by
+    // that page's last entry. Returns the entries of the leaves in order.
+    QVector<QByteArray> walk(quint32 root) {
+        QVector<quint32> level{root};
+        for (int depth = 0; depth < kMostDepth; ++depth) {
+            QVector<quint32> below;
+            bool leaves = false;
+            for (qsizetype i = 0; i < level.size(); ++i) {
+                const JetIndexPage page = load(level.at(i));
+                if (i == 0)
+                    leaves = page.leaf();
+                else if (page.leaf() != leaves)
+                    fail(level.at(i), QStringLiteral("lies at the wrong depth"));
+                if (leaves) {
+                    checkLink(level, i, page);
+                    for (const QByteArray& entry : page.entries()) {
+                        if (entry.size() != kKeyEntrySize ||
+                            (!entries_.isEmpty() && entry <= entries_.last()))
+                            fail(level.at(i), QStringLiteral("holds an entry out of order"));
+                        entries_.append(entry);
+                    }
+                    lastOf_[level.at(i)] = page.entries().isEmpty() ? QByteArray() : page.entries().last();
+                    continue;
+                }
+                for (const QByteArray& entry : page.entries()) {
+                    if (entry.size() != kKeyEntrySize + 4)
+                        fail(level.at(i), QStringLiteral("holds an entry of the wrong size"));
+                    const quint32 child = JetIndexPage::childOf(entry);
+                    below.append(child);
+                    named_.push_back({child, entry.chopped(4), level.at(i)});
+                }
+                if (page.tail() != 0)
+                    below.append(page.tail());
+                else if (page.entries().isEmpty())
+                    fail(level.at(i), QStringLiteral("names no page below it"));
+            }
+            if (leaves) {
+                settleNames();
+                return entries_;
+            }
+            if (below.isEmpty())
+                fail(level.first(), QStringLiteral("names no page below it"));
+            levels_.append(level);
+            level = below;
+        }
+        fail(root, QStringLiteral("leads down too many levels"));
+    }
+
+private:
+    struct Named {
+        quint32 page;
+        QByteArray name;
+        quint32 node;
+    };
+
+    [[noreturn]] void fail(quint32 page, const QString& what) const {
+        throw Damage{QStringLiteral("%1: page %2 %3").arg(name_).arg(page).arg(what)};
+    }
+
+    JetIndexPage load(quint32 number) {
+        if (number < 3 || number >= file_.pageCount())
+            fail(number, QStringLiteral("lies outside the file"));
+        if (!seen_.insert(number).second)
+            fail(number, QStringLiteral("is reached twice"));
+        const QByteArray bytes = file_.page(number);
+        const std::optional<JetIndexPage> page = JetIndexPage::read(bytes);
+        if (!page)
+            fail(number, QStringLiteral("is not a page of an index that can be read"));
+        if (JetPage::tableOf(bytes) != def_.firstPage())
+            fail(number, QStringLiteral("belongs to another table"));
+        if (free_.contains(number))
+            fail(number, QStringLiteral("is listed as free"));
+        if (!pages_.contains(number))
+            fail(number, QStringLiteral("is not in the index's map of its pages"));
+        return *page;
+    }
+
+    void checkLink(const QVector<quint32>& leaves, qsizetype i, const JetIndexPage& page) {
+        const quint32 previous = i > 0 ? leaves.at(i - 1) : 0;
+        const quint32 next = i + 1 < leaves.size() ? leaves.at(i + 1) : 0;
+        if (page.previous() != previous || page.next() != next)
+            fail(leaves.at(i), QStringLiteral("is not linked to the leaves beside it"));
+    }
+
+    // A node names each page below but its last by the last entry under that page.
+    void settleNames() {
+        std::map<quint32, QByteArray> last = lastOf_;
+        for (qsizetype l = levels_.size() - 1; l >= 0; --l) {
+            for (const quint32 node : levels_.at(l)) {
+                // The last page below a node: its tail, else its last named page.
+                const JetIndexPage page = JetIndexPage::read(file_.page(node)).value();
+                const quint32 lastBelow =
+                    page.tail() != 0 ? page.tail() : JetIndexPage::childOf(page.entries().last());
+                last[node] = last[lastBelow];
+            }
+        }
+        for (const Named& named : named_)
+            if (last[named.page] != named.name)
+                fail(named.node, QStringLiteral("names a page below it by an entry that is not its last"));
+    }
+
+    const JetFile& file_;
+    const JetTableDefinition& def_;
+    const JetUsageMap& free_;
+    const JetUsageMap& pages_;
+    QString name_;
+    std::set<quint32> seen_;
+    QVector<QVector<quint32>> levels_;  // the nodes, level by level from the root
+    std::vector<Named> named_;
+    std::map<quint32, QByteArray> lastOf_;
+    QVector<QByteArray> entries_;
+};
+
+QString check(const JetFile& file, const JetTableDefinition& def, const QString& tableName,
+              const std::vector<JetRowLocation>& rows) {
+    const JetUsageMap free = readMap(file, kFreePageMap, QStringLiteral("the file's map of free pages"));
+    const JetUsageMap owned =
+        readMap(file, def.usedPages(), QStringLiteral("the map of the pages of %1").arg(tableName));
+    readMap(file, def.freePages(), QStringLiteral("the map of the pages of %1 with room").arg(tableName));
+    for (const quint32 page : owned.pages())
+        if (page < file.pageCount() && free.contains(page))
+            return QStringLiteral("page %1 of %2 is also listed as free").arg(page).arg(tableName);
+
+    QString name;
+    const JetIndexData* index = keptIndex(def, &name);
+    if (!index)
+        return {};
+    const JetUsageMap pages =
+        readMap(file, index->usedPages,
+                QStringLiteral("the map of the pages of the key index %1 of %2").arg(name, tableName));
+    const QString ofIndex = QStringLiteral("the key index %1 of %2").arg(name, tableName);
+    const QVector<QByteArray> entries = IndexWalk(file, def, free, pages, ofIndex).walk(index->firstPage);
+    // The index lists each row once, at its place (the count of entries the definition keeps is not
+    // held to: other writers of the format leave it behind), and new numbers follow the largest.
+    std::vector<JetRowLocation> listed;
+    listed.reserve(size_t(entries.size()));
+    quint32 largest = 0;
+    for (const QByteArray& entry : entries) {
+        listed.push_back(placeOf(entry));
+        const quint32 key = (quint32(uchar(entry[1])) << 24 | quint32(uchar(entry[2])) << 16 |
+                             quint32(uchar(entry[3])) << 8 | uchar(entry[4])) ^
+                            0x80000000u;
+        largest = std::max<quint32>(largest, qint32(key) > 0 ? key : 0);
+    }
+    std::vector<JetRowLocation> held = rows;
+    std::sort(listed.begin(), listed.end());
+    std::sort(held.begin(), held.end());
+    if (listed != held)
+        return QStringLiteral("%1 does not list the rows the table holds (%2 entries for %3 rows)")
+            .arg(ofIndex)
+            .arg(listed.size())
+            .arg(held.size());
+    if (def.nextAutoNumber() < largest)
+        return QStringLiteral("the definition of %1 would number a new record with a number in use")
+            .arg(tableName);
+    return {};
+}
+
+}  // namespace
+
+QString findDamageWhereWritten(const JetFile& file, const JetTableDefinition& definition,
+                               const QString& tableName, const std::vector<JetRowLocation>& rows) {
+    try {
+        return check(file, definition, tableName, rows);
+    } catch (const Damage& damage) {
+        return damage.what;
+    }
+}
+
+}  // namespace maaref
