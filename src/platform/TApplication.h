@@ -4,6 +4,7 @@
 #include "Exception.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 #include <exception>
 #include <memory>
@@ -60,8 +61,12 @@ public:
     // Returns the exit code.
     int run();
 
+    // The icon of every window that sets none of its own, and of the task-bar entry.
+    static QIcon programIcon();
+
 private:
     void reportTopLevel(const Exception& error);
+    void loadTranslations();
 
     QString title_;
     QWidget* mainForm_ = nullptr;
