@@ -12,20 +12,24 @@
 #include "Unit1.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace maaref;
 
 namespace {
 
-const QString kTitle = QStringLiteral("پرسش دربارهٔ «نماز»؟");
+// The Arabic question mark is a strong right-to-left letter, the full stop and the guillemets are
+// not: the texts end with a full stop, whose place tells the reading order.
+const QString kTitle = QStringLiteral("پرسش دربارهٔ «نماز».");
 const QString kQuestion = QStringLiteral("این پرسش فارسی است.");
 // An English paragraph, then a Persian one.
 const QString kAnswer = QStringLiteral("Chapter 2, verse 3.\nپاسخ فارسی با ۲ عدد است.");
-const QString kSearch = QStringLiteral("نماز؟");
+const QString kSearch = QStringLiteral("«نماز».");
 
 bool rightToLeftLocale() {
     return QLocale::system().textDirection() == Qt::RightToLeft;
@@ -52,6 +56,73 @@ QPair<int, int> inkColumns(const QImage& image, QRect area) {
     return {left, right};
 }
 
+// The pixels of `area` that differ from `ground` by more than a shade, cut to their bounding box.
+QImage inkMask(const QImage& image, QRect area, const QColor& ground) {
+    area &= image.rect();
+    QImage mask(area.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    QRect box;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QColor c = image.pixelColor(area.left() + x, area.top() + y);
+            if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) +
+                    qAbs(c.blue() - ground.blue()) >
+                200) {
+                mask.setPixel(x, y, 255);
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    return mask.copy(box);
+}
+
+// The reading order the text drawn in `area` of `shown` was laid out in: `text` drawn again in
+// `font`, right to left and left to right, and compared ink for ink with what is shown (the
+// placement of the "؟", «» and "." tells the two apart).
+Qt::LayoutDirection drawnDirection(const QImage& shown, const QRect& area, const QString& text,
+                                   const QFont& font) {
+    const QImage drawn = inkMask(shown, area, shown.pixelColor(area.topLeft() + QPoint(1, 1)));
+    QMap<int, Qt::LayoutDirection> byDifference;
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        QImage page(area.width() + 200, area.height() + 20, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setTextDirection(direction);
+        option.setAlignment(Qt::AlignAbsolute | Qt::AlignLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(page.width() - 20);
+        layout.endLayout();
+        QPainter painter(&page);
+        painter.setPen(Qt::black);
+        layout.draw(&painter, QPointF(10, 5));
+        painter.end();
+        const QImage again = inkMask(page, page.rect(), Qt::white);
+        // The least difference over small shifts: the two may be placed a pixel apart.
+        int least = std::numeric_limits<int>::max();
+        for (int shift = -2; shift <= 2; ++shift) {
+            int difference = qAbs(again.width() - drawn.width()) * again.height();
+            for (int y = 0; y < qMin(again.height(), drawn.height()); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const int ax = x + shift;
+                    const bool inkAgain = ax >= 0 && ax < again.width() && qGray(again.pixel(ax, y)) > 0;
+                    difference += inkAgain != (qGray(drawn.pixel(x, y)) > 0);
+                }
+            least = qMin(least, difference);
+        }
+        byDifference.insert(least, direction);
+    }
+    return byDifference.first();
+}
+
+// What `control` paints itself, on white.
+QImage painted(QWidget* control) {
+    QImage image(control->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    control->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return image;
+}
+
 // The horizontal span of the first line of `block` in its memo, in the document's coordinates.
 QPair<qreal, qreal> lineSpan(const QTextBlock& block) {
     const QTextLine line = block.layout()->lineAt(0);
@@ -68,8 +139,9 @@ class TestTextDirection : public QObject {
 
 private slots:
     void initTestCase() {
-        fixture::writeDatabase(folder_.path(), {{kTitle, kQuestion, kAnswer, QStringLiteral("«منابع»")},
-                                                fixture::row(QStringLiteral("Latin title"))});
+        fixture::writeDatabase(folder_.path(),
+                               {{kTitle, kQuestion, kAnswer, QStringLiteral("«منابع»")},
+                                {QStringLiteral("Latin title (1)."), QString(), QString(), QString()}});
         boxes_ = std::make_unique<fixture::BoxAnswers>();
         form_ = std::make_unique<TForm1>();
         form_->show();
@@ -111,35 +183,41 @@ private slots:
             QVERIFY(lineSpan(english).first < 12);
     }
 
-    // The title label, the title list's cell and the search box show Persian text from the right
-    // under either locale; a Latin title in the list starts at the left under English.
-    void titleListAndSearchBoxShowPersianFromTheRight() {
-        const QImage window = form_->grab().toImage();
-
-        const QRect label = form_->DBText1->geometry();
-        const auto labelInk = inkColumns(window, label);
-        QVERIFY(labelInk.first >= 0);
-        QVERIFY2(labelInk.second > label.right() - 8, qPrintable(QString::number(labelInk.second)));
-
+    // The title label, the title list and the search box show Persian text right to left under
+    // either locale, the label and the box from their right edge; a Latin title reads left to
+    // right under English.
+    void titleListAndSearchBoxReadPersianRightToLeft() {
         form_->Edit1->setText(kSearch);
-        const QRect edit = form_->Edit1->geometry();
-        const auto editInk = inkColumns(form_->grab().toImage(), edit);
-        QVERIFY(editInk.first >= 0);
-        QVERIFY2(editInk.first > edit.center().x(), qPrintable(QString::number(editInk.first)));
+        // The focus away from the search box (no caret) and the list (no highlight).
+        form_->DBMemo1->setFocus();
 
-        // The list: a Persian title is drawn within sight, from the column's leading edge, which
-        // is the right edge under Persian, the left under English as for a Latin title.
+        const QImage label = painted(form_->DBText1);
+        QCOMPARE(drawnDirection(label, label.rect(), kTitle, form_->DBText1->font()), Qt::RightToLeft);
+        const auto labelInk = inkColumns(label, label.rect());
+        QVERIFY2(labelInk.second > label.width() - 8, qPrintable(QString::number(labelInk.second)));
+
+        const QImage edit = painted(form_->Edit1);
+        QCOMPARE(drawnDirection(edit, edit.rect(), kSearch, form_->Edit1->font()), Qt::RightToLeft);
+        const auto editInk = inkColumns(edit, edit.rect());
+        QVERIFY2(editInk.first > edit.width() / 2, qPrintable(QString::number(editInk.first)));
+
+        // The list: each title drawn within sight from the column's leading edge (the left one
+        // under English, as for a Latin title), the Persian one right to left.
         TDBGrid* grid = form_->DBGrid1;
         const QAbstractItemModel* model = grid->model();
         const QImage list = grid->viewport()->grab().toImage();
+        const QString latin = QStringLiteral("Latin title (1).");
         for (int row : {0, 1}) {
-            const QRect cell = grid->visualRect(model->index(row, 0)) & list.rect();
+            const QRect cell = (grid->visualRect(model->index(row, 0)) & list.rect()).adjusted(1, 1, -1, -1);
             const auto ink = inkColumns(list, cell);
             QVERIFY2(ink.first >= 0, qPrintable(QString::number(row)));
             if (rightToLeftLocale())
                 QVERIFY2(ink.second > cell.right() - 12, qPrintable(QString::number(ink.second)));
             else
                 QVERIFY2(ink.first < cell.left() + 12, qPrintable(QString::number(ink.first)));
+            const Qt::LayoutDirection expected =
+                row == 0 || rightToLeftLocale() ? Qt::RightToLeft : Qt::LeftToRight;
+            QCOMPARE(drawnDirection(list, cell, row == 0 ? kTitle : latin, grid->font()), expected);
         }
     }
 
