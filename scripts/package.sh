@@ -7,9 +7,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-package"
 bash "$root/scripts/setup-debian.sh"
 # Debian's hardening flags, all of them (bindnow and PIE too), as dpkg-buildflags gives them; CMake
-# takes no CPPFLAGS, so the preprocessor's (_FORTIFY_SOURCE) go with the compiler's.
+# takes no CPPFLAGS, so the preprocessor's go with the compiler's. _FORTIFY_SOURCE at level 3
+# (GCC 12 and later) also checks the calls whose buffer sizes are only known at run time, which is
+# most of this program's (at level 2 nothing of it is checked).
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+cflags=${cflags/_FORTIFY_SOURCE=2/_FORTIFY_SOURCE=3}
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
   -DMAAREF_DEBIAN_DOCS=ON -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
