@@ -95,8 +95,9 @@ struct Parser {
 };
 }  // namespace
 
-// The window system's options that QGuiApplication and QApplication take from the command line,
-// with and without a value.
+namespace {
+// The window system's options that QGuiApplication, QApplication and the X11 plug-in take from the
+// command line, with and without a value.
 const QSet<QString> kWindowSystemOptionsWithValue = {QStringLiteral("platform"),
                                                      QStringLiteral("platformpluginpath"),
                                                      QStringLiteral("platformtheme"),
@@ -110,13 +111,14 @@ const QSet<QString> kWindowSystemOptionsWithValue = {QStringLiteral("platform"),
                                                      QStringLiteral("session"),
                                                      QStringLiteral("display"),
                                                      QStringLiteral("name"),
+                                                     QStringLiteral("visual"),
                                                      QStringLiteral("style"),
                                                      QStringLiteral("stylesheet"),
                                                      QStringLiteral("qmljsdebugger")};
-const QSet<QString> kWindowSystemFlags = {
-    QStringLiteral("reverse"), QStringLiteral("nograb"),      QStringLiteral("dograb"),
-    QStringLiteral("sync"),    QStringLiteral("widgetcount"), QStringLiteral("testability"),
-    QStringLiteral("visual"),  QStringLiteral("ncols"),       QStringLiteral("cmap")};
+const QSet<QString> kWindowSystemFlags = {QStringLiteral("reverse"),     QStringLiteral("nograb"),
+                                          QStringLiteral("dograb"),      QStringLiteral("sync"),
+                                          QStringLiteral("widgetcount"), QStringLiteral("testability")};
+}  // namespace
 
 QStringList CommandLine::withoutWindowSystemOptions(const QStringList& arguments) {
     QStringList kept;
