@@ -8,8 +8,10 @@ build="$root/build-package"
 bash "$root/scripts/setup-debian.sh"
 # Debian's hardening flags, all of them (bindnow and PIE too), as dpkg-buildflags gives them; CMake
 # takes no CPPFLAGS, so the preprocessor's go with the compiler's. _FORTIFY_SOURCE at level 3
-# (GCC 12 and later) also checks the calls whose buffer sizes are only known at run time, which is
-# most of this program's (at level 2 nothing of it is checked).
+# (GCC 12 and later) also checks the calls whose buffer sizes are only known at run time (memcpy and
+# memset here; at level 2 none of the program's calls is checked). lintian's informational
+# hardening-no-fortify-functions stays: it counts only read and pread, whose buffers here are the
+# store's own, of sizes no compiler can see.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 cflags=${cflags/_FORTIFY_SOURCE=2/_FORTIFY_SOURCE=3}
