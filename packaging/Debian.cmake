@@ -31,16 +31,23 @@ the question, answer or sources text (whatever the Persian or Arabic
 spelling), and edits, adds and deletes records.
 
 Started from the menu it keeps the questions in the user's data folder,
-starting from the sample database installed with it. It also opens an
-SQLite 3 file given on its command line, or reads an Access/Jet file.")
+starting from the sample database installed with it. It also opens a file
+given on its command line, SQLite 3 or Access 2000 (Jet 4), and writes both.
+An Access file is changed in place, after a copy of it as it was is kept
+beside it (NAME-original.mdb); a read-only or password-protected file, one
+open in Access, a later Access format, or a change to an index it does not
+keep stays read-only.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window system plug-in Qt shows the window with, and the faces the window's fonts fall back
-# on (the Arabic letters, the Latin ones).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-ui-core, fonts-liberation2, fonts-dejavu-core")
+# Besides the libraries dpkg-shlibdeps finds (the X11 window plug-in is in libqt6gui6): the faces
+# the window's fonts fall back on (the Arabic letters, the Latin ones), and Qt's own Persian texts
+# (the buttons of the message boxes). The logo's link is opened through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-ui-core, fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -12,7 +12,8 @@ packages=(
   fonts-noto-core fonts-noto-ui-core fonts-liberation2 fonts-farsiweb fonts-dejavu-core
   xdg-utils
   clang-14 libclang-rt-14-dev
-  locales desktop-file-utils appstream lintian dpkg-dev fakeroot file
+  locales desktop-file-utils appstream libappstream-dev lintian dpkg-dev fakeroot file
+  qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
   clang-format
   default-jre-headless
 )

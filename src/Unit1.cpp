@@ -33,16 +33,20 @@ bool closeWithoutSaving(const QString& error, QWidget* window) {
         TApplication::instance()->heldInput().drop();
     MessageBoxRequest request;
     request.caption = TApplication::instance() ? TApplication::instance()->title() : QString();
+    // The question is the program's own, in the user's language and its direction; the error's
+    // text (which may name a file) is set apart within it.
     request.text =
-        errorReportText(error) + QStringLiteral(
-                                     "\n\nThe changes to this record cannot be saved. Keep editing, or close "
-                                     "without saving them?");
+        QCoreApplication::translate("TForm1",
+                                    "%1\n\nThe changes to this record cannot be saved. Keep editing, "
+                                    "or close without saving them?")
+            .arg(isolated(errorReportText(error)));
     request.icon = QMessageBox::Warning;
     request.buttons = QMessageBox::Cancel | QMessageBox::Discard;
     request.defaultButton = QMessageBox::Cancel;
-    request.buttonTexts = {{QMessageBox::Cancel, QStringLiteral("&Keep editing")},
-                           {QMessageBox::Discard, QStringLiteral("&Close without saving")}};
-    request.direction = Qt::LeftToRight;
+    request.buttonTexts = {
+        {QMessageBox::Cancel, QCoreApplication::translate("TForm1", "&Keep editing")},
+        {QMessageBox::Discard, QCoreApplication::translate("TForm1", "&Close without saving")}};
+    request.direction = textsDirection();
     return MessageBox::show(request, window) == QMessageBox::Discard;
 }
 

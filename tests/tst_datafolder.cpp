@@ -56,7 +56,16 @@ private slots:
         const QString database = DataFolder::prepareDatabase(sample_);
         QCOMPARE(database, home_.filePath(QStringLiteral("first/maaref/oloom.mdb")));
         QCOMPARE(contents(database), contents(sample_));
-        QVERIFY(QFileInfo(database).permissions() & QFileDevice::WriteOwner);
+        // The user's file and the folder made for it are the user's alone (0600, 0700), though the
+        // sample is readable by all.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(
+            QFileInfo(database).permissions() & (others | QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFileInfo(QFileInfo(database).path()).permissions() & others, QFileDevice::Permissions());
+        QVERIFY(QFileInfo(sample_).permissions() & QFileDevice::ReadOther);
         QVERIFY(!QFile::exists(database + QStringLiteral(".part")));
         QVERIFY(!(QFileInfo(sample_).permissions() & QFileDevice::WriteOwner));
     }

@@ -4,11 +4,14 @@
 #include "DatabaseFile.h"
 #include "Exception.h"
 #include "TApplication.h"
+#include "WindowSystem.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
 #include <cstdio>
 
 namespace maaref {
@@ -43,9 +46,34 @@ struct Parser {
         parser.addOption(dataFolder);
         parser.addPositionalArgument(
             QStringLiteral("FILE"),
-            QStringLiteral(
-                "The questions database to open (SQLite 3, or Access/Jet to read) instead of oloom.mdb."),
+            QStringLiteral("The questions database to open instead of oloom.mdb, read and written: SQLite 3, "
+                           "or Access 2000 (Jet 4), which is changed in place after a copy of it as it was "
+                           "is kept beside it (NAME-original.mdb for NAME.mdb). An Access file that is "
+                           "read-only, open in Access, password-protected, of a later format or with "
+                           "indexes this program does not keep is only read. A file:// URL stands for "
+                           "its file."),
             QStringLiteral("[FILE]"));
+    }
+
+    // A wrong argument: the message on standard error, and exit code 1.
+    static int refuse(const QString& why) {
+        print(stderr, QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(kProgram, why));
+        return 1;
+    }
+
+    // Parses `arguments` (the program's, without the window system's options); the exit code when
+    // the program ends here.
+    std::optional<int> parse(const QStringList& arguments) {
+        if (!parser.parse(arguments))
+            return refuse(parser.errorText());
+        if (const auto code = answered())
+            return code;
+        const QStringList files = parser.positionalArguments();
+        if (files.size() > 1)
+            return refuse(QStringLiteral("one database file at a time, not %1").arg(files.size()));
+        if (files.size() == 1 && files.first().isEmpty())
+            return refuse(QStringLiteral("the file name is empty"));
+        return std::nullopt;
     }
 
     // Prints the help or the version when asked for; the exit code then.
@@ -67,38 +95,103 @@ struct Parser {
 };
 }  // namespace
 
+namespace {
+// The window system's options that QGuiApplication, QApplication and the X11 plug-in take from the
+// command line, with and without a value.
+const QSet<QString> kWindowSystemOptionsWithValue = {QStringLiteral("platform"),
+                                                     QStringLiteral("platformpluginpath"),
+                                                     QStringLiteral("platformtheme"),
+                                                     QStringLiteral("plugin"),
+                                                     QStringLiteral("qwindowgeometry"),
+                                                     QStringLiteral("geometry"),
+                                                     QStringLiteral("qwindowicon"),
+                                                     QStringLiteral("icon"),
+                                                     QStringLiteral("qwindowtitle"),
+                                                     QStringLiteral("title"),
+                                                     QStringLiteral("session"),
+                                                     QStringLiteral("display"),
+                                                     QStringLiteral("name"),
+                                                     QStringLiteral("visual"),
+                                                     QStringLiteral("style"),
+                                                     QStringLiteral("stylesheet"),
+                                                     QStringLiteral("qmljsdebugger")};
+const QSet<QString> kWindowSystemFlags = {QStringLiteral("reverse"),     QStringLiteral("nograb"),
+                                          QStringLiteral("dograb"),      QStringLiteral("sync"),
+                                          QStringLiteral("widgetcount"), QStringLiteral("testability")};
+}  // namespace
+
+QStringList CommandLine::withoutWindowSystemOptions(const QStringList& arguments) {
+    QStringList kept;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (i == 0 || optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument.size() < 2) {
+            kept.append(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            kept.append(argument);
+            continue;
+        }
+        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            if (kWindowSystemOptionsWithValue.contains(name.left(equals)) ||
+                name.startsWith(QLatin1String("dialogs=")) || name.startsWith(QLatin1String("fontengine=")))
+                continue;
+        } else if (kWindowSystemOptionsWithValue.contains(name)) {
+            ++i;  // and its value
+            continue;
+        } else if (kWindowSystemFlags.contains(name)) {
+            continue;
+        }
+        kept.append(argument);
+    }
+    return kept;
+}
+
+QString CommandLine::fileOfArgument(const QString& argument) {
+    if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return argument;
+}
+
+QStringList CommandLine::optionNames() {
+    const Parser p;
+    QStringList names;
+    for (const QCommandLineOption* option : {&p.help, &p.version, &p.dataFolder})
+        names.append(option->names());
+    return names;
+}
+
 std::optional<int> CommandLine::answer(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
     Parser p;
-    p.parser.parse(arguments);
-    return p.answered();
+    if (const auto code = p.parse(withoutWindowSystemOptions(arguments)))
+        return code;
+    if (const auto problem = windowSystemProblem(arguments)) {
+        print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, *problem));
+        return 1;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> CommandLine::apply(TApplication& application) {
-    const QString& program = kProgram;
     Parser p;
     QCommandLineParser& parser = p.parser;
-    if (!parser.parse(QCoreApplication::arguments())) {
-        print(stderr, QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(program, parser.errorText()));
-        return 1;
-    }
-    if (const auto code = p.answered())
+    // What is left once the application object has taken its own options; answer() has already
+    // refused anything wrong, but apply() holds on its own.
+    if (const auto code = p.parse(QCoreApplication::arguments()))
         return code;
     const QStringList files = parser.positionalArguments();
-    if (files.size() > 1) {
-        print(stderr, QStringLiteral("%1: one database file at a time, not %2\nTry '%1 --help'.\n")
-                          .arg(program)
-                          .arg(files.size()));
-        return 1;
-    }
-    if (files.size() == 1 && files.first().isEmpty()) {
-        print(stderr, QStringLiteral("%1: the file name is empty\nTry '%1 --help'.\n").arg(program));
-        return 1;
-    }
 
     if (!files.isEmpty()) {
-        setDatabaseFile(files.first());
+        setDatabaseFile(fileOfArgument(files.first()));
     } else if (parser.isSet(p.dataFolder)) {
         QString database;
         try {

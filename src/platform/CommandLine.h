@@ -1,11 +1,13 @@
 // The program's command line: which database file to open, --help and --version.
 //
 //   maaref                 oloom.mdb in the current folder
-//   maaref FILE            FILE (SQLite 3 or Access/Jet), by the same rules and reports
+//   maaref FILE            FILE (SQLite 3 or Access/Jet), by the same rules and reports; a file://
+//                          URL (what some file managers pass) stands for its file
 //   maaref --data-folder   oloom.mdb in the user's data folder, a copy of the installed sample
 //                          put there on first start (how the desktop's menu starts the reader)
 #pragma once
 
+#include <QStringList>
 #include <optional>
 
 namespace maaref {
@@ -14,18 +16,27 @@ class TApplication;
 
 class CommandLine {
 public:
-    // Answers --help and --version straight from the program's arguments, before the
-    // application object exists, so that they need no display: the exit code, or nothing when
-    // neither was asked for. Arguments it does not know may be the window system's, and wait for
-    // apply().
+    // Reads the program's arguments before the application object exists, so that nothing here
+    // needs a display: --help and --version are answered (exit code 0); a wrong argument, or no
+    // window system to show the window on, is told on standard error (exit code 1). Nothing is
+    // returned when the program should go on. The window system's own options (-platform,
+    // -display, -style ...) are left for the application object.
     static std::optional<int> answer(int argc, char** argv);
 
-    // Reads the application's arguments and chooses the database file the window will open.
-    // --help and --version print to standard output and give exit code 0; a wrong argument is
-    // told on standard error and gives exit code 1: the program then ends without a window.
-    // A sample that cannot be copied into the data folder is shown by the default error report,
-    // and the program goes on (the missing file is then reported when the store opens).
+    // Chooses the database file the window will open, from the application's arguments. A sample
+    // that cannot be copied into the data folder is shown by the default error report, and the
+    // program goes on (the missing file is then reported when the store opens).
     static std::optional<int> apply(TApplication& application);
+
+    // The names of the program's own options (short and long), as --help lists them.
+    static QStringList optionNames();
+
+    // `arguments` without the window system's own options and their values.
+    static QStringList withoutWindowSystemOptions(const QStringList& arguments);
+
+    // The file a FILE argument names: a file:// URL's local file with its %-escapes decoded, any
+    // other argument as it is.
+    static QString fileOfArgument(const QString& argument);
 };
 
 }  // namespace maaref

@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "Exception.h"
+#include "LayoutDirection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,14 +37,21 @@ QString DataFolder::prepareDatabase(const QString& sample) {
     if (present(database))
         return database;
 
+    // File names are isolated, so that they read whole in a right-to-left message.
     auto fail = [&](const QString& why) {
         throw Exception(
-            QStringLiteral("Could not copy the sample database %1 to %2: %3").arg(sample, database, why));
+            QCoreApplication::translate("DataFolder", "Could not copy the sample database %1 to %2: %3")
+                .arg(isolated(sample), isolated(database), why));
     };
     if (!QFileInfo(sample).isFile())
-        fail(QStringLiteral("the sample is not installed"));
-    if (!QDir().mkpath(folder))
-        fail(QStringLiteral("the folder %1 cannot be made").arg(folder));
+        fail(QCoreApplication::translate("DataFolder", "the sample is not installed"));
+    // The folder holds the user's own questions and edits: made for the user alone (0700), its
+    // parents as any other folder.
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QFileInfo(folder).isDir() && (!QDir().mkpath(QFileInfo(folder).absolutePath()) ||
+                                       (!QDir().mkdir(folder, ownerOnly) && !QFileInfo(folder).isDir())))
+        fail(QCoreApplication::translate("DataFolder", "the folder %1 cannot be made").arg(isolated(folder)));
 
     // Copied under another name and renamed when whole, so that a copy cut short is never taken
     // for the user's file; the rename refuses to replace a file made meanwhile.
@@ -55,8 +63,8 @@ QString DataFolder::prepareDatabase(const QString& sample) {
         QFile::remove(partial);
         fail(why);
     }
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                       QFileDevice::ReadOther);
+    // Readable and writable by the user alone (0600), whatever the installed sample's mode.
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile copy(partial);
     if (!copy.rename(database)) {
         const QString why = copy.errorString();

@@ -1,9 +1,11 @@
 #include "FontChooserDialog.h"
 
+#include "LayoutDirection.h"
 #include "MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -26,10 +28,10 @@ struct StyleEntry {
 };
 
 constexpr StyleEntry kStyles[] = {
-    {"Regular", QFont::Normal, false},
-    {"Italic", QFont::Normal, true},
-    {"Bold", QFont::Bold, false},
-    {"Bold Italic", QFont::Bold, true},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Regular"), QFont::Normal, false},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Italic"), QFont::Normal, true},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Bold"), QFont::Bold, false},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Bold Italic"), QFont::Bold, true},
 };
 
 struct ColorEntry {
@@ -38,10 +40,22 @@ struct ColorEntry {
 };
 
 constexpr ColorEntry kColors[] = {
-    {"Black", 0x000000},  {"Maroon", 0x800000},  {"Green", 0x008000}, {"Olive", 0x808000},
-    {"Navy", 0x000080},   {"Purple", 0x800080},  {"Teal", 0x008080},  {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},     {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
-    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Black"), 0x000000},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Maroon"), 0x800000},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Green"), 0x008000},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Olive"), 0x808000},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Navy"), 0x000080},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Purple"), 0x800080},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Teal"), 0x008080},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Gray"), 0x808080},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Silver"), 0xC0C0C0},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Red"), 0xFF0000},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Lime"), 0x00FF00},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Yellow"), 0xFFFF00},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Blue"), 0x0000FF},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Fuchsia"), 0xFF00FF},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Aqua"), 0x00FFFF},
+    {QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "White"), 0xFFFFFF},
 };
 
 struct ScriptEntry {
@@ -52,30 +66,32 @@ struct ScriptEntry {
 
 // The character sets offered for each writing system a face covers.
 constexpr ScriptEntry kScripts[] = {
-    {QFontDatabase::Latin, ANSI_CHARSET, "Western"},
-    {QFontDatabase::Latin, 238, "Central European"},
-    {QFontDatabase::Latin, 162, "Turkish"},
-    {QFontDatabase::Latin, 186, "Baltic"},
-    {QFontDatabase::Greek, 161, "Greek"},
-    {QFontDatabase::Cyrillic, 204, "Cyrillic"},
-    {QFontDatabase::Hebrew, 177, "Hebrew"},
-    {QFontDatabase::Arabic, ARABIC_CHARSET, "Arabic"},
-    {QFontDatabase::Thai, 222, "Thai"},
-    {QFontDatabase::Vietnamese, 163, "Vietnamese"},
-    {QFontDatabase::Japanese, 128, "Japanese"},
-    {QFontDatabase::Korean, 129, "Hangul"},
-    {QFontDatabase::SimplifiedChinese, 134, "Chinese Simplified"},
-    {QFontDatabase::TraditionalChinese, 136, "Chinese Traditional"},
-    {QFontDatabase::Symbol, 2, "Symbol"},
+    {QFontDatabase::Latin, ANSI_CHARSET, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Western")},
+    {QFontDatabase::Latin, 238, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Central European")},
+    {QFontDatabase::Latin, 162, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Turkish")},
+    {QFontDatabase::Latin, 186, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Baltic")},
+    {QFontDatabase::Greek, 161, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Greek")},
+    {QFontDatabase::Cyrillic, 204, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Cyrillic")},
+    {QFontDatabase::Hebrew, 177, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Hebrew")},
+    {QFontDatabase::Arabic, ARABIC_CHARSET, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Arabic")},
+    {QFontDatabase::Thai, 222, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Thai")},
+    {QFontDatabase::Vietnamese, 163, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Vietnamese")},
+    {QFontDatabase::Japanese, 128, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Japanese")},
+    {QFontDatabase::Korean, 129, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Hangul")},
+    {QFontDatabase::SimplifiedChinese, 134,
+     QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Chinese Simplified")},
+    {QFontDatabase::TraditionalChinese, 136,
+     QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Chinese Traditional")},
+    {QFontDatabase::Symbol, 2, QT_TRANSLATE_NOOP("maaref::FontChooserDialog", "Symbol")},
 };
 
 QString charsetName(int charset) {
     for (const ScriptEntry& entry : kScripts)
         if (entry.charset == charset)
-            return QString::fromLatin1(entry.name);
+            return QCoreApplication::translate("maaref::FontChooserDialog", entry.name);
     if (charset == DEFAULT_CHARSET)
-        return QStringLiteral("Default");
-    return QStringLiteral("Character set %1").arg(charset);
+        return QCoreApplication::translate("maaref::FontChooserDialog", "Default");
+    return QCoreApplication::translate("maaref::FontChooserDialog", "Character set %1").arg(charset);
 }
 
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
@@ -99,14 +115,15 @@ FontChooserDialog::FontChooserDialog(const TFont& start, QWidget* parent)
       faceBox_(new QComboBox(this)),
       styleBox_(new QComboBox(this)),
       sizeBox_(new QComboBox(this)),
-      underlineBox_(new QCheckBox(QStringLiteral("&Underline"), this)),
-      strikeOutBox_(new QCheckBox(QStringLiteral("Stri&keout"), this)),
+      underlineBox_(new QCheckBox(tr("&Underline"), this)),
+      strikeOutBox_(new QCheckBox(tr("Stri&keout"), this)),
       colorBox_(new QComboBox(this)),
       scriptBox_(new QComboBox(this)),
       sample_(new QLabel(QStringLiteral("AaBbYyZz  \u0646\u0645\u0648\u0646\u0647"), this)) {
-    setWindowTitle(QStringLiteral("Font"));
-    // The dialog speaks English, read left to right like the error reports, whatever the window does.
-    setLayoutDirection(Qt::LeftToRight);
+    setWindowTitle(tr("Font"));
+    // The dialog reads in the direction of the language it speaks: English left to right (like the
+    // error reports, whatever the window does), Persian right to left.
+    setLayoutDirection(textsDirection());
 
     faceBox_->setEditable(true);
     faceBox_->setInsertPolicy(QComboBox::NoInsert);
@@ -125,25 +142,25 @@ FontChooserDialog::FontChooserDialog(const TFont& start, QWidget* parent)
     sample_->setAlignment(Qt::AlignCenter);
     sample_->setMinimumSize(200, 60);
 
-    auto* faceLabel = new QLabel(QStringLiteral("&Font:"), this);
+    auto* faceLabel = new QLabel(tr("&Font:"), this);
     faceLabel->setBuddy(faceBox_);
-    auto* styleLabel = new QLabel(QStringLiteral("Font st&yle:"), this);
+    auto* styleLabel = new QLabel(tr("Font st&yle:"), this);
     styleLabel->setBuddy(styleBox_);
-    auto* sizeLabel = new QLabel(QStringLiteral("&Size:"), this);
+    auto* sizeLabel = new QLabel(tr("&Size:"), this);
     sizeLabel->setBuddy(sizeBox_);
-    auto* colorLabel = new QLabel(QStringLiteral("&Color:"), this);
+    auto* colorLabel = new QLabel(tr("&Color:"), this);
     colorLabel->setBuddy(colorBox_);
-    auto* scriptLabel = new QLabel(QStringLiteral("Sc&ript:"), this);
+    auto* scriptLabel = new QLabel(tr("Sc&ript:"), this);
     scriptLabel->setBuddy(scriptBox_);
 
-    auto* effects = new QGroupBox(QStringLiteral("Effects"), this);
+    auto* effects = new QGroupBox(tr("Effects"), this);
     auto* effectsLayout = new QVBoxLayout(effects);
     effectsLayout->addWidget(strikeOutBox_);
     effectsLayout->addWidget(underlineBox_);
     effectsLayout->addWidget(colorLabel);
     effectsLayout->addWidget(colorBox_);
 
-    auto* sampleBox = new QGroupBox(QStringLiteral("Sample"), this);
+    auto* sampleBox = new QGroupBox(tr("Sample"), this);
     auto* sampleLayout = new QVBoxLayout(sampleBox);
     sampleLayout->addWidget(sample_);
 
@@ -182,7 +199,7 @@ FontChooserDialog::FontChooserDialog(const TFont& start, QWidget* parent)
 }
 
 void FontChooserDialog::fillStyles() {
-    for (const StyleEntry& entry : kStyles) styleBox_->addItem(QString::fromLatin1(entry.name));
+    for (const StyleEntry& entry : kStyles) styleBox_->addItem(tr(entry.name));
     const bool bold = start_.style().testFlag(FontStyle::Bold);
     const bool italic = start_.style().testFlag(FontStyle::Italic);
     styleBox_->setCurrentIndex((bold ? 2 : 0) + (italic ? 1 : 0));
@@ -200,16 +217,16 @@ void FontChooserDialog::fillSizes() {
 void FontChooserDialog::fillColors() {
     if (start_.color().isSystemColor()) {
         colors_.append(start_.color());
-        colorBox_->addItem(swatch(start_.color().toQColor()), QStringLiteral("Window text"));
+        colorBox_->addItem(swatch(start_.color().toQColor()), tr("Window text"));
     }
     for (const ColorEntry& entry : kColors) {
         colors_.append(TColor::fromRgb(QColor(entry.rgb)));
-        colorBox_->addItem(swatch(QColor(entry.rgb)), QString::fromLatin1(entry.name));
+        colorBox_->addItem(swatch(QColor(entry.rgb)), tr(entry.name));
     }
     qsizetype index = colors_.indexOf(start_.color());
     if (index < 0) {
         colors_.append(start_.color());
-        colorBox_->addItem(swatch(start_.color().toQColor()), QStringLiteral("Custom"));
+        colorBox_->addItem(swatch(start_.color().toQColor()), tr("Custom"));
         index = colors_.size() - 1;
     }
     colorBox_->setCurrentIndex(int(index));
@@ -315,12 +332,11 @@ void FontChooserDialog::refuse(const QString& message, QComboBox* box) {
 
 void FontChooserDialog::accept() {
     if (chosenFace().isEmpty()) {
-        refuse(QStringLiteral("There is no font with that name.\nChoose a font from the list of fonts."),
-               faceBox_);
+        refuse(tr("There is no font with that name.\nChoose a font from the list of fonts."), faceBox_);
         return;
     }
     if (!chosenHeight()) {
-        refuse(QStringLiteral("Size must be a number between 1 and %1.").arg(kLargestSize), sizeBox_);
+        refuse(tr("Size must be a number between 1 and %1.").arg(kLargestSize), sizeBox_);
         return;
     }
     QDialog::accept();

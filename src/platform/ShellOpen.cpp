@@ -2,7 +2,7 @@
 
 #include "ProcessHook.h"
 
-#include <QProcess>
+#include <QDesktopServices>
 
 namespace maaref {
 
@@ -21,9 +21,10 @@ void ShellOpen::open(const QString& address) {
         hook(url);
         return;
     }
-    // The desktop's own opener picks the user's browser; it runs on its own, so the program neither
-    // waits for it nor keeps a child process. A missing opener just means nothing opens.
-    QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    // The desktop's own way to open an address (its portal, or xdg-open started on its own) picks
+    // the user's browser; the program neither waits for it nor looks at the result: a missing
+    // opener just means nothing opens.
+    QDesktopServices::openUrl(url);
 }
 
 }  // namespace maaref

@@ -3,13 +3,18 @@
 #include "ErrorReport.h"
 #include "Exception.h"
 #include "FontSubstitutes.h"
+#include "LayoutDirection.h"
 #include "MessageBox.h"
 #include "WindowPlacement.h"
 
+#include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace maaref {
 
@@ -26,12 +31,36 @@ TApplication::TApplication(int& argc, char** argv)
         setPalette(plain->standardPalette());
     }
     installFontSubstitutes();
-    // The program's main icon, when the program carries one: the task-bar entry's, and the icon of
-    // every window that sets none of its own.
-    const QIcon icon(QStringLiteral(":/MAINICON"));
-    if (!icon.availableSizes().isEmpty())
-        setWindowIcon(icon);
+    setWindowIcon(programIcon());
+    loadTranslations();
     StoreWait::setObserver(&heldInput_);
+}
+
+QIcon TApplication::programIcon() {
+    // The menu's icon, from the desktop's theme where it is installed, else the sizes the program
+    // carries; the program's main icon where it carries neither.
+    QIcon bundled;
+    const QDir sizes(QStringLiteral(":/appicon"));
+    for (const QString& file : sizes.entryList(QDir::Files)) bundled.addFile(sizes.filePath(file));
+    if (bundled.availableSizes().isEmpty())
+        bundled = QIcon(QStringLiteral(":/MAINICON"));
+    return QIcon::fromTheme(QStringLiteral("maaref"), bundled);
+}
+
+void TApplication::loadTranslations() {
+    // Qt's own texts (the buttons of the message boxes, the text boxes' menus) and the program's,
+    // in the language of the user's locale; none under a locale they are not translated for.
+    // The layout direction stays the program's to set (the window's follows the locale, the
+    // error reports read left to right): Qt's translations would otherwise turn it.
+    setLayoutDirection(Qt::LeftToRight);
+    const QLocale locale;
+    auto* qt = new QTranslator(this);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qt);
+    auto* own = new QTranslator(this);
+    if (own->load(locale, QStringLiteral("maaref"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        installTranslator(own);
 }
 
 TApplication::~TApplication() {
@@ -79,7 +108,8 @@ void TApplication::showException(const Exception& error) {
         request.text += QStringLiteral("\n\nWhat was typed or pressed after this was not carried out.");
     request.icon = QMessageBox::Critical;
     request.buttons = QMessageBox::Ok;
-    request.direction = Qt::LeftToRight;
+    // Left to right, as the report always reads; a message given in Persian reads right to left.
+    request.direction = paragraphDirection(request.text, Qt::LeftToRight);
     MessageBox::show(request, nullptr);
 }
 

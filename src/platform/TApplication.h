@@ -5,6 +5,7 @@
 #include "HeldInput.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 #include <exception>
 #include <memory>
@@ -65,8 +66,12 @@ public:
     // Returns the exit code.
     int run();
 
+    // The icon of every window that sets none of its own, and of the task-bar entry.
+    static QIcon programIcon();
+
 private:
     void reportTopLevel(const Exception& error);
+    void loadTranslations();
 
     QString title_;
     HeldInput heldInput_;

@@ -1,12 +1,20 @@
 #include "TEdit.h"
 
+#include "LayoutDirection.h"
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace maaref {
 
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    // Left to right, the text reads by its own first strong letter as it changes.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (layoutDirection() == Qt::LeftToRight)
+            applyLayoutDirection();
+    });
+}
 
 bool TEdit::event(QEvent* event) {
     // The first polish comes before the box is first shown.
@@ -23,8 +31,12 @@ void TEdit::changeEvent(QEvent* event) {
 
 void TEdit::applyLayoutDirection() {
     // QLineEdit reads its text in the direction of the text's first strong letter and takes no
-    // direction from the widget; the direction keys are its one way to set a reading order.
-    const Qt::Key key = layoutDirection() == Qt::RightToLeft ? Qt::Key_Direction_R : Qt::Key_Direction_L;
+    // direction from the widget; the direction keys are its one way to set a reading order. Right
+    // to left, all of it reads right to left; left to right, Persian text still reads right to
+    // left (and starts at the right edge), Latin text left to right.
+    const Qt::Key key = paragraphDirection(text(), layoutDirection()) == Qt::RightToLeft
+                            ? Qt::Key_Direction_R
+                            : Qt::Key_Direction_L;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QLineEdit::keyPressEvent(&press);
 }

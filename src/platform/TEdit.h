@@ -8,8 +8,9 @@ namespace maaref {
 // autoSelect: the whole text is selected whenever the box receives the focus other than by a mouse
 // click (from the keyboard, by the program, or at the window's first activation); a window that
 // becomes active again gives the box back its selection unchanged. hideSelection: the selection is
-// not shown while the window is inactive, and comes back with the activation. The text is aligned
-// and read by the box's layout direction, whatever script it starts with.
+// not shown while the window is inactive, and comes back with the activation. Right to left, the
+// text is aligned and read right to left whatever script it starts with; left to right, by its own
+// first strong letter (Persian text right to left).
 class TEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool autoSelect READ autoSelect WRITE setAutoSelect)

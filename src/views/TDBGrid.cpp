@@ -1,6 +1,7 @@
 #include "TDBGrid.h"
 
 #include "IndicatorHeader.h"
+#include "LayoutDirection.h"
 #include "MessageBox.h"
 #include "TADOTable.h"
 #include "TApplication.h"
@@ -66,6 +67,8 @@ TDBGrid::TDBGrid(QWidget* parent)
         if (!sizingColumn_)
             columnSizedByUser_ = true;
     });
+
+    setItemDelegate(new TitleDelegate(this));
 
     editor_ = new QLineEdit(viewport());
     editor_->setFrame(false);
@@ -654,11 +657,26 @@ void TDBGrid::changeEvent(QEvent* event) {
 }
 
 void TDBGrid::applyDirection() {
-    // The title and the editor's text start at the column's leading edge whatever their first
-    // letter, as the cells do.
+    // The title, the cells and the editor's text start at the column's leading edge whatever their
+    // first letter. Left to right, a Persian title still reads right to left (TitleDelegate; the
+    // editor reads its text by its first letter).
     const Qt::Alignment leading = Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
     horizontalHeader()->setDefaultAlignment(leading | Qt::AlignVCenter);
     editor_->setAlignment(leading | Qt::AlignVCenter);
+}
+
+TitleDelegate::TitleDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void TitleDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // A Persian title in a list that runs left to right reads right to left, its "؟" and «» where a
+    // Persian reader expects them; it starts at the column's left edge like every other cell (the
+    // column can be far wider than the list, its right edge out of sight).
+    const Qt::LayoutDirection direction = paragraphDirection(option->text, option->direction);
+    if (direction != option->direction) {
+        option->direction = direction;
+        option->displayAlignment = Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter;
+    }
 }
 
 // ---- the cell editor

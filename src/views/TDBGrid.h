@@ -4,6 +4,7 @@
 #include "DataLink.h"
 
 #include <QFont>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 class QLineEdit;
@@ -13,6 +14,15 @@ namespace maaref {
 class TADOTable;
 class TDataSource;
 class TitleListModel;
+
+// Draws a title cell in the title's own reading direction where the list runs left to right.
+class TitleDelegate : public QStyledItemDelegate {
+public:
+    explicit TitleDelegate(QObject* parent);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
 
 // Shows the field `kholase` of as many consecutive records as whole rows fit, under the title
 // "عنوان", with an indicator column that marks the current record. The window of records moves

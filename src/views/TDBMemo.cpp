@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTextBlock>
 
 namespace maaref {
 namespace {
@@ -50,6 +51,8 @@ TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     applyDirection();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (layoutDirection() == Qt::LeftToRight)
+            applyDirection();
         if (loaded_ && !reloading_ && !isReadOnly())
             changed_ = true;
         // The matches were found in the text as loaded; an edit leaves them nowhere.
@@ -142,14 +145,28 @@ void TDBMemo::updateReadOnly() {
 }
 
 void TDBMemo::applyDirection() {
-    // Every paragraph reads in the window's direction and starts at its edge, whatever its first
-    // letter: right to left, even a line that begins with a Latin word is aligned to the right.
+    // Right to left, every paragraph reads right to left and starts at the right edge, even a line
+    // that begins with a Latin word. Left to right, each paragraph reads by its own first strong
+    // letter, so that a Persian paragraph keeps its order and its final "." or "؟" where a Persian
+    // reader looks for it; the lines start at the edge the text's first paragraph reads from (a
+    // plain text box aligns all its lines alike).
     QTextOption option = document()->defaultTextOption();
-    option.setTextDirection(layoutDirection());
-    option.setAlignment(Qt::AlignAbsolute |
-                        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    Qt::Alignment side = Qt::AlignLeft;
+    if (layoutDirection() == Qt::RightToLeft) {
+        option.setTextDirection(Qt::RightToLeft);
+        side = Qt::AlignRight;
+    } else {
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        if (document()->firstBlock().textDirection() == Qt::RightToLeft)
+            side = Qt::AlignRight;
+    }
+    option.setAlignment(Qt::AlignAbsolute | side);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document()->setDefaultTextOption(option);
+    // Setting the option lays the whole text out again: only when it changes.
+    const QTextOption current = document()->defaultTextOption();
+    if (current.textDirection() != option.textDirection() || current.alignment() != option.alignment() ||
+        current.wrapMode() != option.wrapMode())
+        document()->setDefaultTextOption(option);
 }
 
 bool TDBMemo::requestEdit() {

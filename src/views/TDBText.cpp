@@ -1,5 +1,6 @@
 #include "TDBText.h"
 
+#include "LayoutDirection.h"
 #include "LeadingPart.h"
 #include "TADOTable.h"
 
@@ -38,10 +39,13 @@ void TDBText::paintEvent(QPaintEvent*) {
     // One line, clipped at the far end; an ampersand is shown as itself. Only the start of a long
     // title can be seen, and only as much is laid out: far more characters than the box's width in
     // pixels would never show.
+    // Left to right, a Persian title still reads right to left, from the right edge.
+    const QString shown = leadingPart(text_, 4 * qsizetype(width()) + 64);
+    const Qt::LayoutDirection direction = paragraphDirection(shown, layoutDirection());
+    painter.setLayoutDirection(direction);
     const Qt::Alignment align =
-        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
-    painter.drawText(rect(), int(align | Qt::TextSingleLine),
-                     leadingPart(text_, 4 * qsizetype(width()) + 64));
+        Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+    painter.drawText(rect(), int(align | Qt::TextSingleLine), shown);
 }
 
 }  // namespace maaref

@@ -77,6 +77,8 @@ private slots:
               prefix_ + QStringLiteral("/share/man/man1/maaref.1.gz")})
             QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
         sampleDigest_ = digest(sample_);
+        // No type of the shared MIME database is widened: the package owns none.
+        QVERIFY(!QFileInfo::exists(prefix_ + QStringLiteral("/share/mime")));
 
         // The Exec line, its program found among the installed ones, its file field left empty as
         // when the entry is started without a file.
@@ -130,6 +132,67 @@ private slots:
         reader->click(place::closeSpot);
         QCOMPARE(reader->waitForExit(), 0);
         QCOMPARE(digest(sample_), sampleDigest_);
+    }
+
+    // In a plain desktop (openbox, no GNOME or KDE), xdg-open finds the reader for an Access file by
+    // the type `file` gives it, through the installed entry as dpkg's trigger indexes it.
+    void xdgOpenOfAnAccessFileStartsTheReader() {
+        const QString fixture = QStringLiteral(MAAREF_FIXTURES_DIR "/jet4-table1.mdb");
+        if (!QFile::exists(fixture))
+            QSKIP(qPrintable(QStringLiteral("the shared Jet fixture %1 is missing").arg(fixture)));
+        const QString applications = prefix_ + QStringLiteral("/share/applications");
+        QCOMPARE(QProcess::execute(QStringLiteral("update-desktop-database"), {applications}), 0);
+
+        QTemporaryDir home;
+        const QString file = home.filePath(QStringLiteral("my questions.mdb"));
+        QVERIFY(QFile::copy(fixture, file));
+        QProcessEnvironment env = display_->environment();
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "XDG_SESSION_DESKTOP", "LC_ALL", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("fa_IR.UTF-8"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), prefix_ + QStringLiteral("/share:/usr/share"));
+        env.insert(QStringLiteral("PATH"),
+                   prefix_ + QStringLiteral("/bin:") + env.value(QStringLiteral("PATH")));
+        QProcess open;
+        open.setProcessEnvironment(env);
+        open.setProcessChannelMode(QProcess::MergedChannels);
+        open.start(QStringLiteral("xdg-open"), {file});
+        QVERIFY(open.waitForStarted());
+
+        // The reader's window, and the process that shows it, started on that file.
+        QString window;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(window = display_
+                           ->tool(QStringLiteral("xdotool"),
+                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                   QStringLiteral("--class"), QStringLiteral("maaref")})
+                           .trimmed())
+                 .isEmpty(),
+            20000);
+        const QString pid = display_
+                                ->tool(QStringLiteral("xdotool"),
+                                       {QStringLiteral("getwindowpid"), window.section(u'\n', 0, 0)})
+                                .trimmed();
+        QVERIFY(!pid.isEmpty());
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QVERIFY(commandLine.open(QIODevice::ReadOnly));
+        const QList<QByteArray> arguments = commandLine.readAll().split('\0');
+        QVERIFY2(arguments.contains(QFile::encodeName(file)), commandLine.fileName().toUtf8().constData());
+        QVERIFY(QFileInfo(arguments.first())
+                    .canonicalFilePath()
+                    .startsWith(QFileInfo(prefix_).canonicalFilePath()));
+
+        // A press on the close hot-spot.
+        display_->tool(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QStringLiteral("--window"), window.section(u'\n', 0, 0),
+                        QString::number(place::closeSpot.x()), QString::number(place::closeSpot.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
+        QVERIFY(open.waitForFinished(15000));
+        QVERIFY2(open.exitCode() == 0, open.readAll().constData());
     }
 
     // An edit made from the menu is kept in the data folder: the next start shows it, and neither

@@ -119,6 +119,40 @@ private slots:
         QCOMPARE(QFileInfo(file).isDir(), make == QLatin1String("folder"));
     }
 
+    // One window per file: started again on a file whose window is open, under another name of
+    // it, the reader brings that window to the front and ends; another file has its own window.
+    void secondStartOnTheSameFileRaisesItsWindow() {
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.filePath(QStringLiteral("one.sqlite"));
+        const QString other = elsewhere.filePath(QStringLiteral("two.sqlite"));
+        fixture::writeDatabase(file, {fixture::row(QStringLiteral("one"))});
+        fixture::writeDatabase(other, {fixture::row(QStringLiteral("two"))});
+
+        Reader first(*display_, folder_.path(), {QStringLiteral(MAAREF_BINARY), file}, QProcessEnvironment());
+        QVERIFY2(first.waitForMainWindow(), qPrintable(first.output()));
+        Reader second(*display_, folder_.path(), {QStringLiteral(MAAREF_BINARY), other},
+                      QProcessEnvironment());
+        QVERIFY2(second.waitForMainWindow(), qPrintable(second.output()));
+        const auto active = [this] {
+            return display_->tool(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(active(), second.windowId(), 5000);
+
+        // The same file by a relative name from its own folder.
+        Reader again(*display_, elsewhere.path(),
+                     {QStringLiteral(MAAREF_BINARY), QStringLiteral("./one.sqlite")}, QProcessEnvironment());
+        QCOMPARE(again.waitForExit(15000), 0);
+        QVERIFY(again.windows().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(active(), first.windowId(), 5000);
+        QCOMPARE(first.windows().size(), 1);
+        QCOMPARE(second.windows().size(), 1);
+
+        for (Reader* reader : {&first, &second}) {
+            reader->click(place::closeSpot);
+            QCOMPARE(reader->waitForExit(), 0);
+        }
+    }
+
     // Answered without a display; a wrong argument ends the program before any window.
     void commandLineWithoutWindow_data() {
         QTest::addColumn<QStringList>("arguments");
@@ -141,9 +175,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // A wrong argument is found once the application object exists; it needs no real screen.
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                   exitCode == 0 ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+        // The command line is read before the window system is needed: no display at all.
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder_.path());
         process.start(QStringLiteral(MAAREF_BINARY), arguments);
