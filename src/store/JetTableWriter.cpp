@@ -267,8 +267,12 @@ quint32 JetTableWriter::placeLongValueRow(Work& work, const QByteArray& row) {
     auto tryPage = [&](quint32 number) -> std::optional<quint32> {
         JetDataPage& values = work.page(number);
         const int added = values.add(row, 0);
-        if (values.fits())
+        if (values.fits()) {
+            // A long-value page emptied by an earlier change is listed free; used again, it is not.
+            if (work.freePages.contains(number))
+                work.freePages.set(work.change, number, false);
             return number << 8 | quint32(added);
+        }
         values.dropLast();
         return std::nullopt;
     };
