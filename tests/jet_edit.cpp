@@ -1,6 +1,7 @@
 // A second program for the Jet write tests: makes changes to Table1 of a Jet file through the
 // store's Jet provider, one after the other, and says "done" on standard output when they returned.
 //   jet_edit FILE post|insert|delete[,post|insert|delete…] [TIMES]
+// "open" makes no change: it only opens the table, which undoes a change left interrupted.
 // TIMES (1 if not given) repeats the changes, each change a write of its own.
 #include "Exception.h"
 #include "JetDatabase.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
                 values[3] = QString(3000, QChar(0x0645));
                 changed[1] = changed[3] = true;
                 table->insert(values, changed);
+            } else if (what == QLatin1String("open")) {
+                break;
             } else if (what == QLatin1String("delete")) {
                 table->remove(12, table->fetch(12));  // the one with the long answer
             } else {
