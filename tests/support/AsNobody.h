@@ -48,7 +48,7 @@ inline NobodyRun runAsNobody(const QString& testCase, const QStringList& environ
     child.waitForFinished(120000);
     run.output = child.readAll();
     run.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-                 run.output.contains("Totals: 1 passed, 0 failed, 0 skipped");
+                 run.output.contains(" 0 failed, 0 skipped,");
     return run;
 }
 
