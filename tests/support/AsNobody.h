@@ -5,9 +5,12 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -36,10 +39,21 @@ inline NobodyRun runAsNobody(const QString& testCase, const QStringList& environ
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(QStringLiteral("/tmp"));
-    child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                            QStringLiteral("--clear-groups"), QStringLiteral("--"),
-                                            QCoreApplication::applicationFilePath(), testCase});
     NobodyRun run;
+    // A copy of this program where that user can run it (the build folder may be closed to it).
+    QTemporaryDir place(QStringLiteral("/tmp/maaref-as-nobody-XXXXXX"));
+    const QString program = place.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    if (!place.isValid() || !QFile::setPermissions(place.path(), open) ||
+        !QFile::copy(QCoreApplication::applicationFilePath(), program) ||
+        !QFile::setPermissions(program, open)) {
+        run.output = "cannot copy the test program to /tmp to run it as the user nobody";
+        return run;
+    }
+    child.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                 QStringLiteral("--clear-groups"), QStringLiteral("--"), program, testCase});
     if (!child.waitForStarted(10000)) {
         run.output = "setpriv (util-linux) cannot be started to run the case as the user nobody: " +
                      child.errorString().toLocal8Bit();
