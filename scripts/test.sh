@@ -5,6 +5,8 @@
 #   bash scripts/test.sh [ctest arguments...]
 # The ctest arguments select among the normal tests only; the sanitizer stage always runs whole.
 set -euo pipefail
+# The Access-file tests fail when what they need is missing; only a developer skips them by hand.
+unset MAAREF_SKIP_ACCESS_TESTS
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup-debian.sh"
 # The sources as .clang-format has them; a difference fails before anything is built.

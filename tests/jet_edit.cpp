@@ -4,6 +4,7 @@
 // CHANGE: post, insert, delete; postlong (a long answer over several pages in place of a short
 // one, the longest answer's pages freed); shrink (the longest answer made short, its pages freed);
 // insertlong (a record with an answer over several pages).
+// "open" makes no change: it only opens the table, which undoes a change left interrupted.
 // TIMES (1 if not given) repeats the changes, each change a write of its own.
 #include "Exception.h"
 #include "JetDatabase.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
                 values[3] = QString(30000, QChar(0x0642));  // fifteen pages of long values
                 changed[1] = changed[3] = true;
                 table->insert(values, changed);
+            } else if (what == QLatin1String("open")) {
+                break;
             } else if (what == QLatin1String("delete")) {
                 table->remove(12, table->fetch(12));  // the one with the long answer
             } else {

@@ -2,6 +2,7 @@
 // outcome is the one the search on the window's thread gives, a stop leaves the store as it was, an
 // error leaves Filtered off. Another program's lock on the file holds the search for as long as a
 // test needs it running.
+#include "BackgroundSearch.h"
 #include "DataLink.h"
 #include "ErrorCapture.h"
 #include "Exception.h"
@@ -88,13 +89,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-// Why the Jet fixtures cannot be used, empty when they can.
-QString jetFixturesMissing() {
-    return jetfixture::haveFixtures()
-               ? QString()
-               : u"Jet fixtures not found in %1; these tests need them"_qs.arg(jetfixture::kFixtures);
-}
 
 // Makes a store's file a copy of a Jet fixture.
 std::function<void(const QString&)> jetCopy(const QString& fixture) {
@@ -253,8 +247,10 @@ void TestBackgroundSearch::stopLeavesStoreUnchanged() {
     QVERIFY(!store.table.searching());
     QCOMPARE(ended.size(), afterEnd ? 0 : 1);
     lock.reset();
-    // The stopped search's thread ends in its own time and changes nothing.
-    QTest::qWait(200);
+    // The stopped search's thread ends in its own time and changes nothing: once its object is
+    // gone (after its thread ended), whatever it could have posted has been delivered.
+    QTRY_VERIFY_WITH_TIMEOUT(store.table.findChildren<BackgroundSearch*>().isEmpty(), 10000);
+    QCoreApplication::processEvents();
 
     QVERIFY(!store.table.filtered());
     QCOMPARE(store.table.filter(), expression);
@@ -328,8 +324,7 @@ void TestBackgroundSearch::jetOutcomeMatchesEveryRowRead_data() {
 // table order.
 void TestBackgroundSearch::jetOutcomeMatchesEveryRowRead() {
     QFETCH(QString, expression);
-    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
+    JETFIXTURE_REQUIRE(false);
     Store store(jetCopy(u"jet4-history.mdb"_qs));
     {
         const auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
@@ -360,8 +355,7 @@ void TestBackgroundSearch::jetOutcomeMatchesEveryRowRead() {
 
 // While another copy of the program writes the file, the search waits for it beside the window.
 void TestBackgroundSearch::jetEventLoopTicksWhileWriterHoldsFile() {
-    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
+    JETFIXTURE_REQUIRE(false);
     Store store(jetCopy(u"jet4-history.mdb"_qs));
     store.table.setFilter(u"porsesh like '%قرآن%'"_qs);
     JetWriteLock lock(store.folder.path());
@@ -387,8 +381,7 @@ void TestBackgroundSearch::jetStopLeavesStoreUnchanged_data() {
 
 void TestBackgroundSearch::jetStopLeavesStoreUnchanged() {
     QFETCH(bool, byFiltered);
-    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
+    JETFIXTURE_REQUIRE(false);
     Store store(jetCopy(u"jet4-history.mdb"_qs));
     const qint64 rows = store.table.recordCount();
     store.table.setRecNo(5);
@@ -405,7 +398,8 @@ void TestBackgroundSearch::jetStopLeavesStoreUnchanged() {
     QVERIFY(!store.table.searching());
     QCOMPARE(ended.size(), 1);
     lock.reset();
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(store.table.findChildren<BackgroundSearch*>().isEmpty(), 10000);
+    QCoreApplication::processEvents();
 
     QVERIFY(!store.table.filtered());
     QCOMPARE(store.table.filter(), expression);
@@ -424,8 +418,7 @@ void TestBackgroundSearch::jetStopLeavesStoreUnchanged() {
 // Pages spoilt by another program after the file was opened: the search beside the window ends
 // with the error the window's own search gives, and Filtered stays off.
 void TestBackgroundSearch::jetDamageFoundAsOnWindowThread() {
-    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
+    JETFIXTURE_REQUIRE(false);
     Store store(jetCopy(u"jet4-table1.mdb"_qs));
     store.table.setRecNo(3);
     store.table.setFilter(u"pasokh like '%پایان-متن-بلند%'"_qs);
@@ -465,8 +458,7 @@ void TestBackgroundSearch::jetDamageFoundAsOnWindowThread() {
 
 // The search reads the very file the table has open, even once it has been renamed.
 void TestBackgroundSearch::jetSearchFollowsRenamedFile() {
-    if (const QString missing = jetFixturesMissing(); !missing.isEmpty())
-        QSKIP(qPrintable(missing));
+    JETFIXTURE_REQUIRE(false);
     Store store(jetCopy(u"jet4-table1.mdb"_qs));
     QVERIFY(QFile::rename(store.folder.path(), store.folder.path(u"moved.mdb"_qs)));
     store.table.setFilter(u"pasokh like '%پایان-متن-بلند%'"_qs);
@@ -481,8 +473,7 @@ void TestBackgroundSearch::jetSearchFollowsRenamedFile() {
 // A file of a few thousand records of real size: the search runs on both cores beside the window,
 // which meanwhile runs its timers and hears the progress; the outcome is every row that passes.
 void TestBackgroundSearch::jetLargerFileSearchesBeside() {
-    if (const QString missing = jetfixture::checkerMissing(); !missing.isEmpty())
-        QSKIP(qPrintable(missing + u"; it makes the larger file"_qs));
+    JETFIXTURE_REQUIRE(true);  // the checker makes the larger file
     jetfixture::CheckerRun made;
     Store store([&made](const QString& path) {
         made = jetfixture::runChecker({u"make-bench"_qs, path, u"6000"_qs, u"7"_qs});

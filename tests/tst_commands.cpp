@@ -1,5 +1,6 @@
 // The reader commands on the main window, on real database files: moves, search and cancel, the
 // hot-spots and the web link.
+#include "BackgroundSearch.h"
 #include "BoxAnswers.h"
 #include "FilterExpression.h"
 #include "SearchExpression.h"
@@ -356,8 +357,8 @@ void TestCommands::longSearchKeepsWindowAliveAndRefusesCommands() {
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
 
     // (What is given meanwhile is kept for after the search: tst_inputduringsearch.)
-    QTest::qWait(300);  // the window goes on painting the sign while the search waits for the file
-    QVERIFY2(painted.paints >= 3, qPrintable(QString::number(painted.paints)));
+    // The window goes on painting the sign while the search waits for the file.
+    QTRY_VERIFY_WITH_TIMEOUT(painted.paints >= 3, 10000);
     QVERIFY(form->ADOTable1->searching());
     QCOMPARE(form->ADOTable1->recNo(), 2);
 
@@ -397,7 +398,9 @@ void TestCommands::longSearchStops() {
     QVERIFY(!sign->isVisible());
     QVERIFY(!QApplication::overrideCursor());
     lock.release();
-    QTest::qWait(100);
+    // The stopped search ends in its own time; once its object is gone, it has changed nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(form->ADOTable1->findChildren<BackgroundSearch*>().isEmpty(), 10000);
+    QCoreApplication::processEvents();
     // As it was before the search: all records, the same one current.
     QVERIFY(!form->ADOTable1->filtered());
     QCOMPARE(form->ADOTable1->recordCount(), 12);

@@ -1,6 +1,7 @@
 // A database file chosen by the program (given on the command line, or the one in the user's data
 // folder) is opened in place of the connection string's oloom.mdb, by the same rules, and a file
 // that cannot be opened is reported by its full name, as a missing oloom.mdb is. Nothing is created.
+#include "AsNobody.h"
 #include "DatabaseFile.h"
 #include "Exception.h"
 #include "Provider.h"
@@ -52,6 +53,9 @@ private slots:
     void fileThatCannotBeOpenedIsNamed() {
         QFETCH(QString, make);
         QFETCH(QString, cause);
+        // The superuser reads every file: that case runs again as an unprivileged user.
+        if (make == QLatin1String("unreadable"))
+            RUN_AS_NOBODY_WHEN_SUPERUSER();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("my questions.mdb"));
         if (make == QLatin1String("folder")) {
@@ -62,11 +66,8 @@ private slots:
             if (make != QLatin1String("empty"))
                 out.write("questions, one a line\n");
             out.close();
-            if (make == QLatin1String("unreadable")) {
-                if (::geteuid() == 0)
-                    QSKIP("the superuser reads every file: no unreadable file to give");
+            if (make == QLatin1String("unreadable"))
                 QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
-            }
         }
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         setDatabaseFile(file);

@@ -53,6 +53,7 @@ private slots:
     void layout();
     void highlightOnlyWithFocus();
     void longTitle();
+    void walkFromLastToFirstAndBack();
 };
 
 void TestDBGrid::modelPassesTester() {
@@ -599,6 +600,60 @@ void TestDBGrid::longTitle() {
     v.table.Prior();
     QVERIFY(answers.boxes.isEmpty());
     QVERIFY(OtherProgram(folder.path()).column(u"kholase"_qs).at(1).toString() == title);
+}
+
+// Last, then Prior to the first record and Next back to the last, on a table with gaps in its keys
+// that is listed in parts: every step shows the right record in the store, in the title and in the
+// grid's rows, and the place (RecNo) moves by one, counted from the end until the count settles.
+void TestDBGrid::walkFromLastToFirstAndBack() {
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(1500));
+    OtherProgram(folder.path()).exec(u"DELETE FROM Table1 WHERE ID % 7 = 0 OR ID BETWEEN 600 AND 750"_qs);
+    const QStringList titles = fileTitles(folder.path());
+    const qint64 n = titles.size();
+    fixture::BoxAnswers answers;
+    fixture::Views v;  // not shown: idle moments would finish the listing before the walk
+    auto check = [&](qint64 at, const char* how) {
+        const QString where = u"%1, record %2"_qs.arg(QLatin1String(how)).arg(at);
+        // Counted from the end, the place is the estimated count's, until the listing settles it.
+        const qint64 recNo = v.table.keysListed() ? at : v.table.recordCount() - (n - at);
+        QVERIFY2(v.table.recNo() == recNo,
+                 qPrintable(where + u": RecNo %1, wanted %2"_qs.arg(v.table.recNo()).arg(recNo)));
+        QVERIFY2(v.fieldText("kholase") == titles.at(at),
+                 qPrintable(where + u": the store reads '%1'"_qs.arg(v.fieldText("kholase"))));
+        QVERIFY2(v.fieldText("pasokh") == titles.at(at) + u" answer"_qs, qPrintable(where));
+        QVERIFY2(v.title->text() == titles.at(at),
+                 qPrintable(where + u": the title shows "_qs + v.title->text()));
+        const QStringList rows = v.rows();
+        const int current = v.currentRow();
+        QVERIFY2(current >= 0 && current < rows.size(), qPrintable(where));
+        const qint64 top = at - current;
+        QVERIFY2(top >= 0 && rows == titles.mid(top, rows.size()),
+                 qPrintable(where + u": the grid shows "_qs + rows.join(u' ')));
+    };
+    v.table.Last();
+    QVERIFY(!v.table.keysListed());
+    check(n - 1, "Last");
+    for (qint64 at = n - 2; at >= 0 && !QTest::currentTestFailed(); --at) {
+        v.table.Prior();
+        check(at, "Prior");
+    }
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!v.table.bof());
+    v.table.Prior();
+    QVERIFY(v.table.bof());
+    check(0, "Prior at the first");
+    for (qint64 at = 1; at < n && !QTest::currentTestFailed(); ++at) {
+        v.table.Next();
+        check(at, "Next");
+    }
+    if (QTest::currentTestFailed())
+        return;
+    v.table.Next();
+    QVERIFY(v.table.eof());
+    check(n - 1, "Next at the last");
+    QVERIFY(answers.boxes.isEmpty());
 }
 
 int main(int argc, char* argv[]) {

@@ -1,6 +1,7 @@
 // The store when its process dies, another program locks the file, the file or its folder goes
 // away, the disk fills up, or the text is hostile: every committed edit stays, the file stays sound,
 // and a refused post keeps the user's values with a clear error.
+#include "AsNobody.h"
 #include "ErrorCapture.h"
 #include "Exception.h"
 #include "FaultFixture.h"
@@ -334,7 +335,11 @@ void TestFaults::killedDuringPost() {
                  qPrintable(QStringLiteral("round %1 (seed %2): %3").arg(round).arg(seed).arg(wrong)));
     }
     qInfo("%d kills, %d of them while a post was writing (seed %u)", round, insidePost, seed);
-    QVERIFY2(insidePost > 0, "no kill landed while a post was writing");
+    // Several kills inside a post, not one that may have been luck.
+    QVERIFY2(insidePost >= 3,
+             qPrintable(u"only %1 of %2 kills landed while a post was writing (seed %3)"_qs.arg(insidePost)
+                            .arg(round)
+                            .arg(seed)));
 }
 
 void TestFaults::lockHeldByAnotherProgram_data() {
@@ -542,9 +547,9 @@ void TestFaults::fileOrFolderGoesAway_data() {
 void TestFaults::fileOrFolderGoesAway() {
     QFETCH(Fault, fault);
     QFETCH(QString, reason);
-    if (fault == Fault::FolderReadOnly && ::geteuid() == 0)
-        QSKIP(
-            "running as root, which may write into a read-only folder; run the test as a user to check this");
+    // The superuser writes into a read-only folder: that case runs again as an unprivileged user.
+    if (fault == Fault::FolderReadOnly)
+        RUN_AS_NOBODY_WHEN_SUPERUSER();
     DatabaseFolder folder;
     fixture::writeDatabase(folder.path(), fixture::rows(3));
     Store s;

@@ -135,9 +135,7 @@ std::unique_ptr<TableProvider> TestJetProvider::openTable1(const QString& path) 
 void TestJetProvider::initTestCase() {
     QVERIFY(dir_.isValid());
     // The Jet fixtures live beside the project (../shared/fixtures), not in it.
-    if (!QFileInfo::exists(kFixtures + QStringLiteral("/jet4-table1.mdb")))
-        QSKIP(
-            qPrintable(QStringLiteral("Jet fixtures not found in %1; these tests need them").arg(kFixtures)));
+    JETFIXTURE_REQUIRE(false);
     fixtureHash_ = sha256Of(kFixtures + QStringLiteral("/jet4-table1.mdb"));
     QVERIFY(!fixtureHash_.isEmpty());
     table1_ = copyOf(QStringLiteral("jet4-table1.mdb"), QStringLiteral("oloom.mdb"));
@@ -326,8 +324,7 @@ void TestJetProvider::damagedFiles() {
 // file, and where both are damaged the error names what the first half found, as a check in one
 // pass would.
 void TestJetProvider::damagedLargeFile() {
-    if (const QString missing = jetfixture::checkerMissing(); !missing.isEmpty())
-        QSKIP(qPrintable(missing + u"; it makes the larger file"_qs));
+    JETFIXTURE_REQUIRE(true);  // the checker makes the larger file
     const QString made = dir_.filePath(u"large.mdb"_qs);
     const jetfixture::CheckerRun run = jetfixture::runChecker({u"make-bench"_qs, made, u"6000"_qs, u"3"_qs});
     QVERIFY2(run.exitCode == 0, run.err.constData());
@@ -429,8 +426,7 @@ void TestJetProvider::agreesWithIndependentReader() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         tsv = file.readAll();
     } else {
-        if (const QString missing = jetfixture::checkerMissing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
+        JETFIXTURE_REQUIRE(true);
         const jetfixture::CheckerRun run = jetfixture::runChecker({u"dump"_qs, path, u"Table1"_qs});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         tsv = run.out;

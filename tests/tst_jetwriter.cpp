@@ -3,6 +3,8 @@
 #include "Exception.h"
 #include "JetChange.h"
 #include "JetDataPage.h"
+#include "JetBookkeeping.h"
+#include "JetCheckerServer.h"
 #include "JetDatabase.h"
 #include "JetFile.h"
 #include "JetFixture.h"
@@ -169,8 +171,16 @@ private slots:
     void checkBeforeKeeping_data();
     void checkBeforeKeeping();
     void keepsTheOriginalOnce();
+    void powerCutAtEveryStep_data();
+    void powerCutAtEveryStep();
 
 private:
+    // The file as it can be after a stop: one of `states` (its bytes), its rows as this program,
+    // libmdb and the checker read them, its bookkeeping sound; no journal left; the first copy
+    // absent or the file as it first was.
+    void checkAfterStop(const QString& path, const QList<QByteArray>& states, const QList<Rows>& rows,
+                        jetfixture::CheckerServer& checker, const QString& where);
+    QSet<QByteArray> checked_;  // files (by their bytes) the checker, libmdb and the bookkeeping passed
     QString copyOf(const QString& fixture, const QString& name = u"oloom.mdb"_qs);
     Rows readAll(const QString& path);
     // The file as this program, libmdb and the checker read it: all agree with `expected` (in
@@ -178,16 +188,14 @@ private:
     void checkFile(const QString& path, const Rows& expected);
 
     QTemporaryDir dir_;
-    QString missingChecker_;
     int copies_ = 0;
+    // The bookkeeping of each copy as it was made, for the check after the changes.
+    QHash<QString, jetbookkeeping::Snapshot> before_;
 };
 
 void TestJetWriter::initTestCase() {
     QVERIFY(dir_.isValid());
-    if (!jetfixture::haveFixtures())
-        QSKIP(
-            qPrintable(u"Jet fixtures not found in %1; these tests need them"_qs.arg(jetfixture::kFixtures)));
-    missingChecker_ = jetfixture::checkerMissing();
+    JETFIXTURE_REQUIRE(true);
 }
 
 QString TestJetWriter::copyOf(const QString& fixture, const QString& name) {
@@ -195,7 +203,10 @@ QString TestJetWriter::copyOf(const QString& fixture, const QString& name) {
     const QString folder = dir_.filePath(QString::number(++copies_));
     QDir().mkpath(folder);
     const QString target = folder + u'/' + name;
-    return jetfixture::copyFixture(fixture, target) ? target : QString();
+    if (!jetfixture::copyFixture(fixture, target))
+        return QString();
+    before_.insert(target, jetbookkeeping::read(target, u"Table1"_qs));
+    return target;
 }
 
 Rows TestJetWriter::readAll(const QString& path) {
@@ -222,11 +233,16 @@ void TestJetWriter::checkFile(const QString& path, const Rows& expected) {
     for (qsizetype i = 0; i < a.size(); ++i)
         QVERIFY2(sameRow(a.at(i), b.at(i)),
                  qPrintable(u"libmdb row %1: %2"_qs.arg(i + 1).arg(describe(a.at(i)))));
-    // The independent checker: verify and dump at once.
-    if (!missingChecker_.isEmpty()) {
-        qWarning("%s: the file was not checked by the independent reader", qPrintable(missingChecker_));
-        return;
+    // The file's bookkeeping: pages in use and free, the counts of rows and index entries.
+    if (before_.contains(path)) {
+        const QStringList wrong =
+            jetbookkeeping::check(before_.value(path), jetbookkeeping::read(path, u"Table1"_qs));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
     }
+    // The independent checker: verify and dump at once.
+    const QString missing = jetfixture::checkerMissing();
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(missing + u": the file cannot be checked by the independent reader"_qs));
     QProcess verify;
     QProcess dump;
     verify.start(u"java"_qs, {u"-jar"_qs, jetfixture::kJetcheck, u"verify"_qs, path});
@@ -848,6 +864,162 @@ void TestJetWriter::checkBeforeKeeping() {
     Rows expected = before;
     expected[key][3] = values[3];
     checkFile(path, expected);
+}
+
+// Runs jet_edit on `path`; with `cutAt` > 0, the machine stops at that step of its writing (the
+// injector's power cut, its choice of the unflushed writes drawn from `seed`). Returns "done" when
+// it ended normally, "stopped" when the machine stopped, or what went wrong.
+static QString runEditor(const QString& path, const QString& operations, int cutAt, int seed = 1,
+                         const QString& countTo = QString()) {
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!countTo.isEmpty()) {
+        environment.insert(u"LD_PRELOAD"_qs, QStringLiteral(KILL_AT_WRITE));
+        environment.insert(u"POWER_CUT_AT"_qs, u"0"_qs);
+        environment.insert(u"POWER_CUT_COUNT"_qs, countTo);
+    } else if (cutAt > 0) {
+        environment.insert(u"LD_PRELOAD"_qs, QStringLiteral(KILL_AT_WRITE));
+        environment.insert(u"POWER_CUT_AT"_qs, QString::number(cutAt));
+        environment.insert(u"POWER_CUT_SEED"_qs, QString::number(seed));
+    }
+    editor.setProcessEnvironment(environment);
+    editor.start(QStringLiteral(JET_EDIT), {path, operations});
+    if (!editor.waitForFinished(60000))
+        return u"jet_edit did not end"_qs;
+    if (editor.exitStatus() == QProcess::CrashExit && cutAt > 0)
+        return u"stopped"_qs;
+    if (editor.exitCode() == 0 && editor.readAllStandardOutput().startsWith("done"))
+        return u"done"_qs;
+    return u"jet_edit %1 failed: %2"_qs.arg(operations,
+                                            QString::fromLocal8Bit(editor.readAllStandardError()));
+}
+
+// Whether a journal beside `path` holds a change to undo (it starts with its magic).
+static bool journalPending(const QString& path) {
+    QFile journal(path + u"-journal"_qs);
+    return journal.open(QIODevice::ReadOnly) && journal.read(16) == QByteArrayLiteral("MaarefJetJournal");
+}
+
+void TestJetWriter::checkAfterStop(const QString& path, const QList<QByteArray>& states,
+                                   const QList<Rows>& rows, jetfixture::CheckerServer& checker,
+                                   const QString& where) {
+    QVERIFY2(!QFileInfo::exists(path + u"-journal"_qs), qPrintable(where + u": a journal is left"_qs));
+    const QString original = QFileInfo(path).dir().filePath(u"oloom-original.mdb"_qs);
+    QVERIFY2(!QFileInfo::exists(original) || sha256Of(original) == states.first(),
+             qPrintable(where + u": the copy of the file as it was is not that file"_qs));
+    // A file the same, byte for byte, as one checked already passes again.
+    const QByteArray bytes = sha256Of(path);
+    if (checked_.contains(bytes))
+        return;
+    const QString verdict = checker.verify(path);
+    QVERIFY2(verdict.isEmpty(), qPrintable(where + u": "_qs + verdict));
+    const std::optional<Rows> libmdb = libmdbrows::read(path, u"Table1"_qs);
+    QVERIFY2(libmdb, qPrintable(where + u": libmdb cannot read the file"_qs));
+    const QStringList wrong =
+        jetbookkeeping::check(before_.value(path), jetbookkeeping::read(path, u"Table1"_qs));
+    QVERIFY2(wrong.isEmpty(), qPrintable(where + u": "_qs + wrong.join(u"; "_qs)));
+    const qsizetype state = states.indexOf(bytes);
+    QVERIFY2(state >= 0, qPrintable(where + u": the file is neither as it was before nor after a change"_qs));
+    const Rows a = sortedByFirst(*libmdb);
+    const Rows b = sortedByFirst(rows.at(state));
+    QCOMPARE(a.size(), b.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        QVERIFY2(sameRow(a.at(i), b.at(i)),
+                 qPrintable(where + u": libmdb reads row %1 as %2"_qs.arg(i).arg(describe(a.at(i)))));
+    QString error;
+    const jetfixture::Dump dumped = checker.dump(path, u"Table1"_qs, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(where + u": "_qs + error));
+    QCOMPARE(dumped.rows.size(), rows.at(state).size());
+    checked_.insert(bytes);
+}
+
+void TestJetWriter::powerCutAtEveryStep_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("fixture");
+    const QString table1 = u"jet4-table1.mdb"_qs;
+    QTest::newRow("post") << u"post"_qs << table1;
+    QTest::newRow("delete") << u"delete"_qs << table1;
+    QTest::newRow("post, then insert") << u"post,insert"_qs << table1;
+}
+
+// The machine stops at each step of the editing program's writing in turn (a preloaded injector
+// puts the files as a disk could hold them: what was flushed, and a random part of what was not),
+// from the first change's copy of the file to the last change's journal. Opened again, the file is
+// exactly as it was before or after one of the changes, sound for this program, libmdb and the
+// checker. Where the stop left a journal to play back, the machine also stops at each step of
+// that playback, and the next open finishes it.
+void TestJetWriter::powerCutAtEveryStep() {
+    QFETCH(QString, operation);
+    QFETCH(QString, fixture);
+    jetfixture::CheckerServer checker;
+    QVERIFY(checker.started());
+    const QString start = copyOf(fixture);
+    QList<QByteArray> states{sha256Of(start)};
+    QList<Rows> rows{readAll(start)};
+    const QStringList operations = operation.split(u',');
+    for (qsizetype done = 1; done <= operations.size(); ++done) {
+        const QString finished = copyOf(fixture);
+        const QString outcome = runEditor(finished, operations.first(done).join(u','), 0);
+        QVERIFY2(outcome == u"done"_qs, qPrintable(outcome));
+        states.append(sha256Of(finished));
+        rows.append(readAll(finished));
+    }
+    // A copy of `from` (and of what lies beside it) in a folder of its own.
+    auto copyWithJournal = [&](const QString& from) {
+        const QString to = copyOf(fixture);
+        for (const QString& name : {u"oloom.mdb"_qs, u"oloom.mdb-journal"_qs, u"oloom-original.mdb"_qs}) {
+            QFile::remove(QFileInfo(to).dir().filePath(name));
+            const QString source = QFileInfo(from).dir().filePath(name);
+            if (QFileInfo::exists(source))
+                QFile::copy(source, QFileInfo(to).dir().filePath(name));
+        }
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        return to;
+    };
+    int stops = 0;
+    int pending = 0;
+    int playbackStops = 0;
+    for (int k = 1; k < 400; ++k) {
+        const QString path = copyOf(fixture);
+        const QString outcome = runEditor(path, operation, k, k);
+        if (outcome == u"done"_qs)
+            break;  // fewer steps than k: the machine stopped once at each
+        QVERIFY2(outcome == u"stopped"_qs, qPrintable(outcome));
+        ++stops;
+        // The playback of a journal holding a change stops at its first and last steps and some
+        // between (for every fourth such stop, to keep the run short), and the next open plays it
+        // back again.
+        if (journalPending(path) && pending++ % 4 == 0) {
+            const QString count = QFileInfo(path).dir().filePath(u"steps"_qs);
+            QCOMPARE(runEditor(copyWithJournal(path), u"open"_qs, 0, 1, count), u"done"_qs);
+            QFile counted(count);
+            QVERIFY(counted.open(QIODevice::ReadOnly));
+            const int last = counted.readAll().trimmed().toInt();
+            QVERIFY(last > 0);
+            for (int j = 1; j <= last; j += j < 3 || j > last - 3 ? 1 : std::max(1, (last - 6) / 2)) {
+                const QString again = copyWithJournal(path);
+                const QString playback = runEditor(again, u"open"_qs, j, 1000 * k + j);
+                QVERIFY2(playback == u"stopped"_qs, qPrintable(playback));
+                ++playbackStops;
+                const QString where = u"stopped at step %1, then at step %2 of the playback"_qs.arg(k).arg(j);
+                const QString reopened = runEditor(again, u"open"_qs, 0);
+                QVERIFY2(reopened == u"done"_qs, qPrintable(where + u": "_qs + reopened));
+                checkAfterStop(again, states, rows, checker, where);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        const QString where = u"stopped at step %1"_qs.arg(k);
+        const QString reopened = runEditor(path, u"open"_qs, 0);
+        QVERIFY2(reopened == u"done"_qs, qPrintable(where + u": "_qs + reopened));
+        checkAfterStop(path, states, rows, checker, where);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    qInfo("%d stops, %d of them left a change to undo; %d stops during its playback", stops, pending,
+          playbackStops);
+    QVERIFY(stops >= 10 * operations.size());
+    QVERIFY(playbackStops > 0);
 }
 
 QTEST_GUILESS_MAIN(TestJetWriter)

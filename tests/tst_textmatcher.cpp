@@ -12,6 +12,9 @@ class TestTextMatcher : public QObject {
 private slots:
     void folding_data();
     void folding();
+    void everyFoldedCodePoint_data();
+    void everyFoldedCodePoint();
+    void arabicBlocksFoldOnlyByTheRules();
     void matching_data();
     void matching();
     void utf8AgreesWithUtf16_data();
@@ -77,6 +80,143 @@ void TestTextMatcher::folding() {
     QFETCH(QString, text);
     QFETCH(QString, folded);
     QCOMPARE(foldForSearch(text), folded);
+}
+
+namespace {
+
+// The folding rules for search, listed here from the rules as written for users and developers,
+// apart from the matcher's own table: each code point a rule names, and what it becomes (an empty
+// text: it is left out).
+struct FoldRule {
+    char32_t first;
+    char32_t last;
+    QString becomes;  // a digit rule adds the distance from `first`
+};
+
+const QVector<FoldRule>& foldRules() {
+    static const QVector<FoldRule> rules = {
+        // Arabic yeh forms: yeh, alef maksura, yeh barree, yeh with tail, e, yeh with hamza.
+        {0x064A, 0x064A, u"\u06CC"_qs},
+        {0x0649, 0x0649, u"\u06CC"_qs},
+        {0x06D2, 0x06D2, u"\u06CC"_qs},
+        {0x06CD, 0x06CD, u"\u06CC"_qs},
+        {0x06D0, 0x06D0, u"\u06CC"_qs},
+        {0x0626, 0x0626, u"\u06CC"_qs},
+        // Arabic kaf, swash kaf.
+        {0x0643, 0x0643, u"\u06A9"_qs},
+        {0x06AA, 0x06AA, u"\u06A9"_qs},
+        // Teh marbuta, heh with yeh above, heh goal, heh goal with hamza, heh doachashmee, ae.
+        {0x0629, 0x0629, u"\u0647"_qs},
+        {0x06C0, 0x06C0, u"\u0647"_qs},
+        {0x06C1, 0x06C1, u"\u0647"_qs},
+        {0x06C2, 0x06C2, u"\u0647"_qs},
+        {0x06BE, 0x06BE, u"\u0647"_qs},
+        {0x06D5, 0x06D5, u"\u0647"_qs},
+        // Alef with hamza above, below, alef wasla; waw with hamza.
+        {0x0623, 0x0623, u"\u0627"_qs},
+        {0x0625, 0x0625, u"\u0627"_qs},
+        {0x0671, 0x0671, u"\u0627"_qs},
+        {0x0624, 0x0624, u"\u0648"_qs},
+        // Alef with madda and the lone hamza stay as they are.
+        {0x0622, 0x0622, u"\u0622"_qs},
+        {0x0621, 0x0621, u"\u0621"_qs},
+        // Harakat and Quranic marks, superscript alef, tatweel; invisible characters.
+        {0x064B, 0x065F, QString()},
+        {0x0670, 0x0670, QString()},
+        {0x0610, 0x061A, QString()},
+        {0x06D6, 0x06ED, QString()},
+        {0x0640, 0x0640, QString()},
+        {0x200C, 0x200F, QString()},
+        {0x061C, 0x061C, QString()},
+        {0xFEFF, 0xFEFF, QString()},
+        {0x00AD, 0x00AD, QString()},
+        {0xFE70, 0xFE7F, QString()},
+        // Arabic-Indic and extended (Persian) digits.
+        {0x0660, 0x0669, u"0"_qs},
+        {0x06F0, 0x06F9, u"0"_qs},
+        // White space (Unicode's White_Space characters): one blank.
+        {0x0009, 0x000D, u" "_qs},
+        {0x0020, 0x0020, u" "_qs},
+        {0x0085, 0x0085, u" "_qs},
+        {0x00A0, 0x00A0, u" "_qs},
+        {0x1680, 0x1680, u" "_qs},
+        {0x2000, 0x200A, u" "_qs},
+        {0x2028, 0x2029, u" "_qs},
+        {0x202F, 0x202F, u" "_qs},
+        {0x205F, 0x205F, u" "_qs},
+        {0x3000, 0x3000, u" "_qs},
+    };
+    return rules;
+}
+
+// What one character folds to by the listed rules; presentation forms as the letters they stand
+// for (their compatibility decomposition), each folded in turn; anything else as itself.
+QString foldedByTheRules(char32_t c) {
+    for (const FoldRule& rule : foldRules())
+        if (c >= rule.first && c <= rule.last) {
+            if (rule.becomes.size() == 1 && rule.becomes.at(0).isDigit())
+                return QString(QChar(char16_t(u'0' + (c - rule.first))));
+            return rule.becomes;
+        }
+    const QString one = QString(QChar(char16_t(c)));
+    if ((c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE80 && c <= 0xFEFC)) {
+        const QString letters = one.normalized(QString::NormalizationForm_KC);
+        if (letters != one) {
+            QString folded;
+            for (const QChar letter : letters) folded += foldedByTheRules(letter.unicode());
+            return folded;
+        }
+    }
+    return one;
+}
+
+}  // namespace
+
+void TestTextMatcher::everyFoldedCodePoint_data() {
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QString>("folded");
+    for (const FoldRule& rule : foldRules())
+        for (char32_t c = rule.first; c <= rule.last; ++c)
+            QTest::addRow("U+%04X", unsigned(c)) << QString(QChar(char16_t(c))) << foldedByTheRules(c);
+}
+
+// Each code point a rule names, between two letters, folds as the rule says, and a search for
+// what it folds to finds it in every form the store hands over (text, UTF-8, UTF-16 as Jet keeps
+// it), by the quick search around a key and by folding every character.
+void TestTextMatcher::everyFoldedCodePoint() {
+    QFETCH(QString, character);
+    QFETCH(QString, folded);
+    const QString text = u"\u0628"_qs + character + u"\u062A"_qs;
+    const QString wanted = folded == u" "_qs ? u"\u0628 \u062A"_qs : u"\u0628"_qs + folded + u"\u062A"_qs;
+    QCOMPARE(foldForSearch(text), wanted);
+    const TextMatcher matcher(u"%"_qs + wanted + u"%"_qs);
+    QVERIFY(matcher.matches(text));
+    const QByteArray utf8 = text.toUtf8();
+    QVERIFY(matcher.matchesUtf8(std::string_view(utf8.constData(), size_t(utf8.size()))));
+    QVERIFY(matcher.matchesUtf8ByFullScan(std::string_view(utf8.constData(), size_t(utf8.size()))));
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QVERIFY(matcher.matchesUtf16LE(utf16));
+    QVERIFY(matcher.matchesUtf16LEByFullScan(utf16));
+}
+
+// The Arabic letters and their presentation forms fold by the listed rules and no others: a
+// character no rule names stays as it is.
+void TestTextMatcher::arabicBlocksFoldOnlyByTheRules() {
+    QStringList wrong;
+    const auto check = [&](char32_t first, char32_t last) {
+        for (char32_t c = first; c <= last; ++c) {
+            const QString text = u"\u0628"_qs + QChar(char16_t(c)) + u"\u062A"_qs;
+            const QString folded = foldForSearch(text);
+            const QString wanted = u"\u0628"_qs + foldedByTheRules(c) + u"\u062A"_qs;
+            if (folded != wanted && !(foldedByTheRules(c) == u" "_qs))
+                wrong << u"U+%1"_qs.arg(unsigned(c), 4, 16, QChar(u'0')).toUpper();
+        }
+    };
+    check(0x0600, 0x06FF);
+    check(0x0750, 0x077F);
+    check(0xFB50, 0xFDFF);
+    check(0xFE70, 0xFEFF);
+    QVERIFY2(wrong.isEmpty(), qPrintable(u"folded otherwise than the rules say: "_qs + wrong.join(u' ')));
 }
 
 void TestTextMatcher::matching_data() {

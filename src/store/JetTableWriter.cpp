@@ -278,6 +278,7 @@ quint32 JetTableWriter::placeLongValueRow(Work& work, const QByteArray& row) {
         if (values.rowCount() > 0 && values.empty())
             values = JetDataPage(JetDataPage::emptyLongValuePage());
         const int added = values.add(row, 0);
+        // (Whether the page is listed free is settled for every page of the change at its end.)
         if (values.fits())
             return number << 8 | quint32(added);
         values.dropLast();

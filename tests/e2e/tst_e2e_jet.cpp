@@ -40,11 +40,7 @@ class TestE2eJet : public QObject {
 
 private slots:
     void initTestCase() {
-        if (!jetfixture::haveFixtures())
-            QSKIP(qPrintable(
-                QStringLiteral("the shared Jet fixtures are missing from %1").arg(jetfixture::kFixtures)));
-        if (const QString missing = jetfixture::checkerMissing(); !missing.isEmpty())
-            QSKIP(qPrintable(missing));
+        JETFIXTURE_REQUIRE(true);
         display_ = std::make_unique<XDisplay>(true);
         QVERIFY2(display_->ok(), qPrintable(display_->error()));
     }

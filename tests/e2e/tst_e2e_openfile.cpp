@@ -1,6 +1,8 @@
 // A database file given on the command line: an SQLite file or a Jet file is opened instead of
 // oloom.mdb in the current folder; a file that is not there, or a folder, is reported by name as a
 // missing oloom.mdb is, and nothing is created. --help and --version need no display.
+#include "AsNobody.h"
+#include "JetFixture.h"
 #include "Places.h"
 #include "SqliteFixture.h"
 #include "XSession.h"
@@ -42,8 +44,7 @@ private slots:
         QString firstQuestion;
         if (kind == QLatin1String("jet")) {
             const QString fixture = kFixtures + QStringLiteral("/jet4-table1.mdb");
-            if (!QFile::exists(fixture))
-                QSKIP(qPrintable(QStringLiteral("the shared Jet fixture %1 is missing").arg(fixture)));
+            JETFIXTURE_REQUIRE(false);
             file = elsewhere.filePath(QStringLiteral("پرسش‌ها.mdb"));
             QVERIFY(QFile::copy(fixture, file));
             QFile expected(kFixtures + QStringLiteral("/jet4-table1.expected.tsv"));
@@ -92,13 +93,14 @@ private slots:
     void fileThatCannotBeOpenedIsReported() {
         QFETCH(QString, name);
         QFETCH(QString, make);
+        // The superuser reads every file: that case runs again as an unprivileged user.
+        if (make == QLatin1String("unreadable"))
+            RUN_AS_NOBODY_WHEN_SUPERUSER();
         QTemporaryDir elsewhere;
         const QString file = elsewhere.filePath(name);
         if (make == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(file));
         } else if (make == QLatin1String("unreadable")) {
-            if (::geteuid() == 0)
-                QSKIP("the superuser reads every file: no unreadable file to give");
             fixture::writeDatabase(file, fixture::rows(1));
             QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
         }

@@ -29,6 +29,38 @@ inline QString checkerMissing() {
     return {};
 }
 
+// What the Access-file tests need and is missing: the fixtures, and with `checker` the checker
+// and a Java runtime to run it. Empty when everything is there.
+inline QString missingPrerequisite(bool checker) {
+    if (!haveFixtures())
+        return QStringLiteral(
+                   "the Jet fixtures are missing from %1 (the folder shared beside the "
+                   "repository)")
+            .arg(kFixtures);
+    return checker ? checkerMissing() : QString();
+}
+
+// A developer may skip the Access-file tests by hand (MAAREF_SKIP_ACCESS_TESTS=1) on a machine
+// without the shared folder or Java; the test command never does, so there a missing prerequisite
+// fails.
+inline bool skipAllowed() {
+    return qEnvironmentVariableIntValue("MAAREF_SKIP_ACCESS_TESTS") == 1;
+}
+
+// Fails the test (or skips it, when a developer asked for that) when what it needs is missing.
+#define JETFIXTURE_REQUIRE(checker)                                                                    \
+    do {                                                                                               \
+        const QString jetfixtureMissing = jetfixture::missingPrerequisite(checker);                    \
+        if (!jetfixtureMissing.isEmpty()) {                                                            \
+            if (jetfixture::skipAllowed())                                                             \
+                QSKIP(qPrintable(jetfixtureMissing +                                                   \
+                                 QStringLiteral(" (skipped: MAAREF_SKIP_ACCESS_TESTS=1)")));           \
+            QFAIL(qPrintable(jetfixtureMissing +                                                       \
+                             QStringLiteral("; these tests need it (MAAREF_SKIP_ACCESS_TESTS=1 skips " \
+                                            "them on a developer's machine)")));                       \
+        }                                                                                              \
+    } while (false)
+
 struct CheckerRun {
     int exitCode = -1;
     QByteArray out;
