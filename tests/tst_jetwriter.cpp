@@ -1,10 +1,10 @@
 // Writing real Jet 4 files: every change is checked by reading the file back with this program,
 // with libmdb, and with the independent checker (its verify and dump).
 #include "Exception.h"
-#include "JetChange.h"
-#include "JetDataPage.h"
 #include "JetBookkeeping.h"
+#include "JetChange.h"
 #include "JetCheckerServer.h"
+#include "JetDataPage.h"
 #include "JetDatabase.h"
 #include "JetFile.h"
 #include "JetFixture.h"
