@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words the generated databases are known to hold, shared by the generator and the benchmark.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a program from its start to the first frame on the X display that shows what it settles on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for process start: a bare Qt program that shows the reader's background picture in a
 // borderless 865×682 window at the centre of the screen, and nothing else.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_jet_post <file.mdb> [--runs N]: posts of an edited answer to a copy of an Access (Jet 4)
 // file, each written all or nothing through its journal (three flushes to disk per post: the
 // journal, the file, the journal marked as done).

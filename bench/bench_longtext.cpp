@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times moving onto records whose texts are long, in the real window, and prints a table:
 //     bench_longtext [--budget SECONDS] [--runs N] [--raw]
 // The window is TForm1 on the offscreen platform, opened on a database of its own (in a temporary

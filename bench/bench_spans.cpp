@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_spans [--runs N]: the matched spans of a 40,000-character answer, and the steps from match
 // to match in a shown text box holding it.
 #include "MatchHighlight.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the question store on one database file and prints the figures as a plain table:
 //     bench_store <file.db> [--runs N] [--maaref <program> --bare <program> [--pictures <folder>]
 //     [--verbose]]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the record views on one database file and prints the figures as a plain table:
 //     bench_views <file.db> [--runs N]
 // The title list, the title label and the three text boxes are bound to the store as the window

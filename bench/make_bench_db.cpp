@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generates a synthetic question database of realistic shape for the benchmarks:
 //     make_bench_db <records> <out.db>
 // Titles of about 40 characters, questions of about 300, answers of about 2,000 and sources of

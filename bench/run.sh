@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the store and start-up benchmarks and prints their tables:
 #
 #     bash bench/run.sh                  # SQLite files of 10,000 and 100,000 records, Access files of 5,000 and 50,000

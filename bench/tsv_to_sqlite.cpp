@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies rows given as tab-separated text into a new SQLite file's Table1, so that an Access
 // file's rows can be timed beside the same rows in SQLite:
 //     java -jar jetcheck.jar dump FILE.mdb Table1 | tsv_to_sqlite OUT.db

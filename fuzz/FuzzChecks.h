@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The properties the fuzz targets check, shared with the test that replays their corpus.
 #pragma once
 

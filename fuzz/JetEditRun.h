@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs of edits, additions and deletions on a copy of a Jet file, each step checked against a
 // model of the table: by the independent checker (jetcheck serve: verify, and dump compared with
 // the model) and, at the end, by this program reading the file afresh. Shared by the random-run

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, ASan, UBSan) in build-fuzz and runs each for a while.
 #   bash fuzz/run.sh [seconds] [target...]
 # seconds: time per target (default 120); targets: filter_expression, text_matcher,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, built by CPack (scripts/package.sh): the installed files of the project, with
 # the dependencies dpkg-shlibdeps finds in the program plus what it loads or draws with at run time.
 set(MAAREF_MAINTAINER "The Maaref developers <maaref@users.noreply.github.com>" CACHE STRING

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the bundled sample question database from its plain-text source (see questions.txt).
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a C++ source of the repository differs from what clang-format makes of it
 # (.clang-format at the root). `bash scripts/check-format.sh --fix` rewrites the files instead.
 set -euo pipefail

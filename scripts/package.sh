@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package maaref_<version>_<arch>.deb in the top folder with CPack, and checks it
 # with lintian, which must report no error.
 #   bash scripts/package.sh        then: sudo apt install ./maaref_*.deb

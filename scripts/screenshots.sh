@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshots: the reader on the sample database under a Persian and under an
 # English locale, in a private Xvfb display. Writes docs/screenshot-fa.png and docs/screenshot-en.png.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the unit tests with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan) and runs
 # them; any memory error, leak or undefined behaviour fails its test.
 #   bash scripts/test-sanitize.sh [ctest arguments...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the format of the sources (scripts/check-format.sh), builds everything with warnings as
 # errors and runs every test, then builds the unit tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs them again (scripts/test-sanitize.sh).

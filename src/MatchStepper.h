@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F3 and Shift+F3: from one match of the search in force to the next or the previous one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: initialise, choose the database file from the command line, create the
 // main window, run the message loop.
 #include "CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: one member per component of its description, and the event handlers.
 #pragma once
 

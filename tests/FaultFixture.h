@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store as the window wires it, and the edits the fault writer process posts, for the fault tests.
 #pragma once
 

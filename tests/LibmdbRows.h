@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second reader for the tests on written Jet files: libmdb, reading the rows in its own order
 // (a moved row where it lies now). Long numbers, text and memo values, exactly; null stays null.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window with the record views bound to a real store on a SQLite file, placed and wired as the
 // main window places and wires them, and the user's actions on it: keys to the focused control,
 // presses, typing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second program for the fault tests: posts numbered edits through the store until it is killed,
 // or holds a write lock on the database until told to let go. Runs in the folder of oloom.mdb.
 //   fault_writer posts <first> <count|0 for no end> <letters> [pause]

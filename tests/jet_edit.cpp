@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second program for the Jet write tests: makes changes to Table1 of a Jet file through the
 // store's Jet provider, one after the other, and says "done" on standard output when they returned.
 //   jet_edit FILE CHANGE[,CHANGE…] [TIMES]

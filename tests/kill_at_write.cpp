@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fault injector preloaded into a program under test (LD_PRELOAD). Standard input, output and
 // error never count.
 //

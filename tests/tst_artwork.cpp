@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the window's pictures in the form the window needs them: the background's size and JPEG
 // coding, the glyphs' sizes, depths and transparent colours, and the icon's size and colours.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A search on its own thread, on real SQLite and Jet files: the event loop goes on meanwhile, the
 // outcome is the one the search on the window's thread gives, a stop leaves the store as it was, an
 // error leaves Filtered off. Another program's lock on the file holds the search for as long as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader commands on the main window, on real database files: moves, search and cancel, the
 // hot-spots and the web link.
 #include "BackgroundSearch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A database file chosen by the program (given on the command line, or the one in the user's data
 // folder) is opened in place of the connection string's oloom.mdb, by the same rules, and a file
 // that cannot be opened is reported by its full name, as a missing oloom.mdb is. Nothing is created.

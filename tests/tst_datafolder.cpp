@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's data folder: where it is, and the first start's copy of the installed sample, which
 // never replaces the user's own file.
 #include "DataFolder.h"

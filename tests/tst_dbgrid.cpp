@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title list, driven by keys and presses over a real SQLite file: moves, the window of records,
 // the cell editor, new and deleted records, the scroll bar, refusals and what reaches the file.
 #include "TApplication.h"

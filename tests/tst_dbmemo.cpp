@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text boxes, driven by keys and presses over a real SQLite file: read-only browsing, the edit
 // request of the first changing key, hand-over, Esc, refusals and what reaches the file.
 #include "JetDatabase.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the error reports, the application title and the window's first position.
 #include "ErrorReport.h"
 #include "Exception.h"

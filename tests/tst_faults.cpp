@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store when its process dies, another program locks the file, the file or its folder goes
 // away, the disk fills up, or the text is hostile: every committed edit stays, the file stays sound,
 // and a refused post keeps the user's values with a clear error.

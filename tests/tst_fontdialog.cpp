@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer font command: size and height, the font dialog and its confirm rules, the copy to the
 // answer box.
 #include "BoxAnswers.h"

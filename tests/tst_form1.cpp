@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's life: start-up with and without a database, errors, and closing.
 #include "BoxAnswers.h"
 #include "MessageBox.h"

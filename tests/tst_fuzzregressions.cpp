@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the fuzz targets' seed corpus, with the inputs that once broke them, through their checks.
 #include "FuzzChecks.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user gives the main window while a search runs beside it, or while the store waits for
 // another program's lock, is kept and carried out afterwards in order, on the control it was given
 // to; a wait that ends in an error report drops it with the report. After a refused save is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The read-only Jet 4 provider on real Access files: exact values, table lookup, damaged files.
 #include "Exception.h"
 #include "FilterExpression.h"

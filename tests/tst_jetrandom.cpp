@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long random runs of edits, additions and deletions on copies of every writable Jet fixture and
 // of files made by the independent writer, with values of every size the file keeps differently
 // (none, empty, in the row, one long-value page, chains of 2 to 60 pages) and the same record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changes to an Access file that must not be written: the file at the path is no longer the one
 // opened (replaced, cut short, deleted, moved, changed by another program), the file is damaged
 // where a change would be written, or it cannot be written at all. Each is refused with a message

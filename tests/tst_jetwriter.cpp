@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing real Jet 4 files: every change is checked by reading the file back with this program,
 // with libmdb, and with the independent checker (its verify and dump).
 #include "Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key list on real SQLite files: listing in parts from the start and from the end, the
 // estimated and the settled count, and rows this program adds or deletes while it lists.
 #include "KeyList.h"

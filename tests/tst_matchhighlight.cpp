@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the search matched, shown in the searched text box over a real SQLite file: the highlight
 // over the stored characters, the first match brought into view at every record, what removes
 // the highlight, and F3 / Shift+F3 from match to match and from record to record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The non-windowed controls, driven by real mouse events and checked on their rendered pixels.
 #include <QApplication>
 #include <QFontMetrics>

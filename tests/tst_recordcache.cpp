@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record cache: what stays, what makes room, and that posted or deleted rows leave no trace.
 #include "RecordCache.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample database builder, run as a process: its source format, its refusals and the bundled questions.
 #include "SqliteFixture.h"
 

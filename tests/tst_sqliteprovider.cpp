@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening database files: formats, errors that name the file, concurrency and exact values.
 #include "Exception.h"
 #include "FilterExpression.h"

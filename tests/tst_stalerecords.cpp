@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A record another program changed or deleted since this one read it, for every provider: a save
 // of any field and a delete are refused with the same message, and nothing is written, whichever
 // field the other program changed.

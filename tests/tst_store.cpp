@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question store's rules, on real SQLite files: moves, flags, settling, filter, failures.
 #include "DataLink.h"
 #include "ErrorCapture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Persian folding, the folded matcher and the filter grammar.
 #include "Exception.h"
 #include "FilterExpression.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as built from its description: components, order, places, texts, fonts as they
 // are really drawn, colours, borders, cursors, tab order and the layout direction under a
 // right-to-left and a left-to-right locale.

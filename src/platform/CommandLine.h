@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: which database file to open, --help and --version.
 //
 //   maaref                 oloom.mdb in the current folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font of one control, read and changed one property at a time; every change shows at once.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's own data folder, where the reader keeps its questions when the desktop's menu starts
 // it: $XDG_DATA_HOME/maaref, by default ~/.local/share/maaref.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the two error reports: the default one and the top-level one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Maps the Windows face names of the window description to installed faces that draw Persian well.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the user's input to the main window while the program cannot take it, and hands it on in
 // order once it can.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switches the keyboard to a Persian layout while this program's window is active.
 #pragma once
 

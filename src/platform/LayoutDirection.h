@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells whether the window is laid out right to left, which follows the user's locale.
 #pragma once
 

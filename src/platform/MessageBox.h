@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal message boxes, with a hook through which tests answer them instead of a user.
 #pragma once
 

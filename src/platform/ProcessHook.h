@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide hook of one kind of outside action (a modal box, the desktop's opener, a
 // dialog): tests install one to answer instead of a user; while it is empty the real action runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hands an address to the desktop, which opens it with the user's default program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: the message loop, the default error report and the main window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A colour as the components keep it: a fixed RGB value or the desktop's window-text colour.
 #pragma once
 

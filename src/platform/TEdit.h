@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A one-line edit box that selects its whole text when entered from the keyboard or by the program.
 #pragma once
 

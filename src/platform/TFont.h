@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A font description: face, height, colour, style and character set, with its size in points.
 #pragma once
 

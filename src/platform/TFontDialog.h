@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font dialog component: its font is the dialog's starting choice and, once confirmed, the result.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group box in the plain look: filled with its colour, a grooved frame, the caption over it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture drawn once at its own size in the top-left corner of its rectangle.
 #pragma once
 

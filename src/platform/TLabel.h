@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A transparent one-line text label that can size itself to its text.
 #pragma once
 

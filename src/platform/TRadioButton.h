@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A radio button that is a tab stop only while it is checked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An invisible mouse area that reports every press of the left, right or middle button.
 #pragma once
 

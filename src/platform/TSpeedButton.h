@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A flat push button with a picture (glyph) beside its caption, drawn over what lies beneath.
 #pragma once
 

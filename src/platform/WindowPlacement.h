@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the main window first appears: centred on the whole virtual desktop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One search of the table's keys running on a thread of its own, with its progress and its stop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the "key=value;key=value" connection strings the window description stores.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the database file named by a connection string's "Data Source=" is looked for.
 #pragma once
 

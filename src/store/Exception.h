@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error objects that travel from a failing step to the application's error report.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search filter a provider accepts: "<field> like '<pattern>'", parsed and ready to match.
 #pragma once
 

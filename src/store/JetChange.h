@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages of one change to a Jet file, prepared in memory before any is written: pages of the
 // file as they will be, and pages added after its end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check a change to a table passes before it is kept: once its pages are written (and before
 // its journal is marked done), the file is read back as the reader reads it. The changed row must
 // read as what was to be written, every field and every piece of every long value; every page the

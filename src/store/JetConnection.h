@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An Access/Jet database file: its list of tables read through libmdb, its tables read and
 // written by this program (not thread-safe: one thread).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changing a Jet 4 data page (table rows or long values): its rows are taken apart, changed, and
 // packed again from the end of the page, each keeping its number in the page's table of rows.
 #pragma once

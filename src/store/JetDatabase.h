@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens Access/Jet 4 database files.
 #pragma once
 

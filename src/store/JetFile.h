@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages of a Jet 4 database file, read through a small cache of recently used pages.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole of a Jet file mapped for reading, kept from one search to the next.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the first page of a Jet 4 file says about how it may be written: whether its pages are
 // encrypted, and whether it is protected by a password.
 #pragma once

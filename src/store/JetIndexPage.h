@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One page of a Jet 4 index (a leaf, or a node above leaves): its entries, in key order, taken
 // apart and written again. Entries on a page may share a prefix, stored once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages of one Jet 4 index as a tree, changed one entry at a time inside a change being
 // prepared: a leaf that no longer fits is split in two (a root leaf keeps its page, which the
 // table's definition names, and becomes the node above the two halves); a page left empty is

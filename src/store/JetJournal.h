@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes a change to a Jet file all or nothing. Before a page of the file is overwritten, its old
 // bytes are saved in a journal beside the file ("<file>-journal") and flushed to disk; once the
 // new pages are on disk, the journal's first bytes are overwritten and flushed, which marks it as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folded "contains" search of one column of a Jet table, on read handles of its own.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the parts every Jet 4 page shares: its type and, on data pages, the table of its rows.
 #pragma once
 

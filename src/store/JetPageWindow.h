@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads pages of a Jet file a stretch at a time into one buffer, for passes over many pages in
 // increasing order (checking the long values at open, searching): few reads, no cache churn.
 #pragma once

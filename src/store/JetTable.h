@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One table of a Jet file: the places of its rows are listed at open; a row's values are read
 // from the file when they are asked for. Rows are changed, added and deleted in the file itself,
 // each change all or nothing, where the file and the table's layout allow it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Jet 4 table's definition (its TDEF pages): columns, indexes, row count, page maps.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the rows of one Jet 4 table from its pages: where each row lies, and a row's values
 // when asked for them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prepares changes to the rows of one Jet 4 table: the pages a change of a row, a new row or a
 // deleted row leaves behind, with the table's definition, page maps, long values and key index
 // kept consistent. Nothing is written here: the caller writes the prepared pages all at once.

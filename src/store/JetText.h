@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decodes the text of Jet 4 text and memo fields: UTF-16LE, optionally in Jet's compressed form.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Jet 4 page map: one bit a page, kept in a row (inline, with the first page it covers) or in
 // map pages the row lists (reference). Tables use two (their pages; their pages with room), and
 // the file one (its free pages, on page 1).

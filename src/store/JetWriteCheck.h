@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the parts of a Jet file that a change of a table's rows rewrites beside the rows: the
 // table's definition and maps of pages, the file's map of free pages, and the key index the writer
 // keeps up to date. A file is written only where these hold together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys of the table's current set, in table order, listed a part at a time for a large table.
 #pragma once
 

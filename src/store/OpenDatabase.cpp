@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chooses the provider for a database file from the bytes at its start.
 #include "ConnectionString.h"
 #include "DatabaseFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface between the question store and a database file format (SQLite, Jet).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four fields a question table must have, checked the same way for every file format.
 #pragma once
 

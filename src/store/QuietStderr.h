@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Silences the process's standard error while a chatty C library works (restored on scope exit).
 #pragma once
 

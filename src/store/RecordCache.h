@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records last read from the file, kept so that a view's repaint does not read them again.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the search filter: a field's prefix followed by the typed text as a quoted "contains" pattern.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An open SQLite database file, the writable default format.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small RAII wrapper over one SQLite connection and its prepared statements.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folded "contains" search of one column of an SQLite table, on read connections of its own.
 #pragma once
 

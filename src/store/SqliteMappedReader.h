@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A way for read-only SQLite connections to read a database file of any size through one memory map.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One table of an SQLite database file, read through its rowids.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the store does while it waits for another program (a lock on the file): by default it
 // sleeps; the application lets the window paint meanwhile and keeps the user's input for after.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table data set: the current set of rows, the current record, editing, filter and moves.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connects a table to the views bound to it and passes the table's notices on to them.
 #pragma once
 

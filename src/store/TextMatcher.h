@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folded text matching for Persian/Arabic search: letter variants, marks, digits and case.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a database file cannot be written where it lies, told so that the user can act on it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The indicator column of the title list: marks the current record's row with the store's state.
 #pragma once
 

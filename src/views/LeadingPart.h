@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start of a long text, as much as a one-line view could show of it.
 #pragma once
 

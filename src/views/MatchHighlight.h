@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows where the search matched in a text box, drawn over its text, and steps from match to match.
 #pragma once
 

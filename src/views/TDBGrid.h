@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title list: a window of the current set's titles, to move through, edit, add and delete records.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text box bound to one field of the current record (question, answer or sources).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows one field of the current record as a single clipped line (the record's title).
 #pragma once
 

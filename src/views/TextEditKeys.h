@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells which key presses would change the text of an edit box.
 #pragma once
 

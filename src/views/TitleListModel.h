@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the title list: a window of consecutive records of the store, read as they are shown.
 #pragma once
 

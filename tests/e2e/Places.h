@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Points of the main window where a user presses, in window coordinates.
 #pragma once
 

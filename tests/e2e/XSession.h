@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real reader in a private X display: Xvfb (and openbox where a window manager is
 // wanted) started and stopped by the test, real pointer presses and keys through xdotool, screen
 // captures through Xlib, the clipboard through xclip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's commands pressed with the real pointer in a real X display: moves, a Persian search
 // that finds a record stored with Arabic letters, cancel, and the window's hot-spots.
 #include "Places.h"

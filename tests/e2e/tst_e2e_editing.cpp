@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing with real keys in a real X display: what is typed reaches the file when the user moves on
 // or closes the window.
 #include "Places.h"

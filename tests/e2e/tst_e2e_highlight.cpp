@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a search of the answers matched, seen on the screen of a real X display: the match far
 // down a long answer is scrolled into view and drawn highlighted, F3 goes on to the next record's
 // match, and cancel takes the highlight away.

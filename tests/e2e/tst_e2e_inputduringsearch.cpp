@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A search of 100,000 records runs beside the window; what the user does at once after pressing
 // search (Next, typing into the answer) is carried out after it, as if the search had ended first.
 #include "OtherProgram.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed reader: `cmake --install` into a temporary DESTDIR, started the way its desktop
 // entry starts it, with HOME and XDG_DATA_HOME in a temporary folder. It works in the user's data
 // folder, starting from a copy of the installed sample, and never writes the installed file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An Access (Jet 4) file edited through the real window: an answer typed, a record deleted and one
 // added in the grid; after the window closes, the independent checker finds the file sound and
 // holding exactly those changes. A long answer pasted, shortened and pasted long again, saved each

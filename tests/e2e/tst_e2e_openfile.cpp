@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A database file given on the command line: an SQLite file or a Jet file is opened instead of
 // oloom.mdb in the current folder; a file that is not there, or a folder, is reported by name as a
 // missing oloom.mdb is, and nothing is created. --help and --version need no display.

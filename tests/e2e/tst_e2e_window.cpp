@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader's window in a real X display: where it opens, what lies over its picture, where the
 // keyboard starts, and the start without a database.
 #include "Places.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cases that need an unprivileged user (an unreadable file, a read-only folder), which the superuser
 // would read or write anyway: run as root (as CI runs), the test program runs that case again as the
 // user nobody, in a child process, and the case passes when the child's run passes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers the program's message boxes in place of the user, through the message box's hook.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error capture: the text of the maaref::Exception a call throws.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads what a SQLite file holds, read-only and past the store: the schema and a field's stored
 // form. A file that cannot be opened reads as empty.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bookkeeping of a Jet 4 file, read apart from the program's writer, from the file format as
 // libmdb's notes describe it (pages, table definition, page maps, index pages), with libmdb
 // itself finding the table and cracking its rows:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One process of the independent Jet checker for many checks (its "serve" mode): for the tests
 // that check a file after every step of a long run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the tests on real Jet files: the fixtures beside the project, and the independent
 // checker (jetcheck.jar) that reads and verifies what this program wrote.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A link that follows the store as a view would and writes down each notice it gets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second connection to a SQLite file, standing for another program that writes it behind the
 // store's back (or builds it before the store opens it).
 #pragma once

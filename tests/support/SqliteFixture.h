@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds small SQLite question databases for tests and reads them back, as another program would.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question store wired as the window wires it: the connection on oloom.mdb of the current
 // folder, the table Table1, and a data source on the table. Nothing is opened until the loaded
 // pass (open() or openNotingErrors()); links and views attach to `source` before it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the main window's background picture, the speed-button glyphs and the program icon.
 //
 // Usage: draw_artwork <output folder>

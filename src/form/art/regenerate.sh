@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Redraws the window's pictures into src/form/pictures: builds draw_artwork, runs it, and turns the
 # background it draws into a baseline JPEG without chroma subsampling with ImageMagick, as Qt's
 # JPEG writer always subsamples. The glyphs and the icon, also at the desktop's icon sizes
