@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "SqliteMappedReader.h"
 #include "StoreWait.h"
+#include "WriteAccess.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -11,10 +12,6 @@
 #include <unistd.h>
 #include <QFileInfo>
 #include <QStringDecoder>
-#ifdef __linux__
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#endif
 
 namespace maaref {
 namespace {
@@ -41,23 +38,6 @@ QString withoutLoneSurrogates(QString text) {
 bool markedWritable(const QByteArray& native) {
     struct stat status {};
     return ::stat(native.constData(), &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
-}
-
-// A file or folder marked immutable (chattr +i) cannot be changed by anyone, its owner and the
-// administrator included, whatever its permissions say.
-bool markedImmutable(const QByteArray& native) {
-#ifdef __linux__
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL) != 0;
-    ::close(fd);
-    return immutable;
-#else
-    Q_UNUSED(native);
-    return false;
-#endif
 }
 
 }  // namespace
@@ -129,12 +109,12 @@ void SqliteDatabase::fail(int resultCode, const QString& what) const {
 }
 
 QString SqliteDatabase::immutability() const {
-    if (markedImmutable(QFile::encodeName(path_)))
+    if (markedImmutable(path_))
         return QStringLiteral(
             "the database file is marked immutable (chattr +i), so no program may change it; to save "
             "changes, "
             "remove the mark (chattr -i, as administrator)");
-    if (markedImmutable(QFile::encodeName(QFileInfo(path_).absolutePath())))
+    if (markedImmutable(QFileInfo(path_).absolutePath()))
         return QStringLiteral(
             "the folder of the database file is marked immutable (chattr +i), so the journal that keeps each "
             "save safe cannot be made there; to save changes, remove the mark (chattr -i, as administrator)");
@@ -143,9 +123,9 @@ QString SqliteDatabase::immutability() const {
 
 QString SqliteDatabase::readOnlyCause() const {
     const QFileInfo info(path_);
-    if (markedImmutable(QFile::encodeName(path_)))
+    if (markedImmutable(path_))
         return QStringLiteral("the database file is marked immutable (chattr +i)");
-    if (markedImmutable(QFile::encodeName(info.absolutePath())))
+    if (markedImmutable(info.absolutePath()))
         return QStringLiteral("the folder of the database file is marked immutable (chattr +i)");
     if (info.exists() && !markedWritable(QFile::encodeName(path_)))
         return QStringLiteral("the database file is read-only");
