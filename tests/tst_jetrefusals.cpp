@@ -303,8 +303,8 @@ void TestJetRefusals::damagedWhereWritten() {
             [](QByteArray& page) {
                 const std::optional<JetRowSpan> span = JetPage::rowSpan(page, 0);
                 QVERIFY(span && page.at(span->start) == 0);
-                const quint32 first =
-                    JetPage::le32(reinterpret_cast<const uchar*>(page.constData()) + span->start + 1);
+                const quint32 first = qFromLittleEndian<quint32>(
+                    reinterpret_cast<const uchar*>(page.constData()) + span->start + 1);
                 const quint32 bit = kDataPage - first;
                 page[span->start + 5 + int(bit / 8)] =
                     char(page.at(span->start + 5 + int(bit / 8)) | 1 << (bit % 8));

@@ -104,7 +104,7 @@ enum class Spoil {
 QList<quint32> touchedPages(const JetChange& change, bool longValues) {
     QList<quint32> pages;
     for (const auto& [number, bytes] : change.pages())
-        if (JetPage::type(bytes) == JetPage::kData && number > 1 &&
+        if (JetPage::type(bytes) == jet::kDataPage && number > 1 &&
             JetPage::isLongValuePage(bytes) == longValues && !JetDataPage(bytes).empty())
             pages.append(number);
     return pages;
@@ -823,11 +823,11 @@ void TestJetWriter::checkBeforeKeeping() {
         // The table's page of rows: a data page of the table whose definition the change writes.
         quint32 definition = 0;
         for (const auto& [number, page] : change.pages())
-            if (JetPage::type(page) == JetPage::kTable)
+            if (JetPage::type(page) == jet::kDefinitionPage)
                 definition = number;
         JetRowLocation place = 0;
         for (const auto& [number, page] : change.pages())
-            if (JetPage::type(page) == JetPage::kData && !JetPage::isLongValuePage(page) &&
+            if (JetPage::type(page) == jet::kDataPage && !JetPage::isLongValuePage(page) &&
                 JetPage::tableOf(page) == definition && !place)
                 place = number << 8 | quint32(JetPage::rowCount(page) - 1);
         QVERIFY(place != 0);

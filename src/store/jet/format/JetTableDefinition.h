@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include "JetFormat.h"
+
 namespace maaref {
 
 class JetFile;
@@ -86,9 +88,6 @@ public:
     quint32 freePages() const { return freePages_; }  // pages that have room for rows
     // Whether anything follows the index names that this reader does not know how to place.
     bool fullyUnderstood() const { return understood_; }
-
-    static constexpr int kRowCountOffset = 16;
-    static constexpr int kAutoNumberOffset = 20;
 
 private:
     QVector<quint32> pages_;

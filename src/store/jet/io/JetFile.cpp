@@ -114,7 +114,7 @@ void JetFile::readState() {
     modifiedNs_ = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     inode_ = st.st_ino;
     device_ = st.st_dev;
-    pageCount_ = quint32(std::min<off_t>(st.st_size / kPageSize, 0xFFFFFF));
+    pageCount_ = quint32(std::min<off_t>(st.st_size / jet::kPageSize, 0xFFFFFF));
 }
 
 void JetFile::noteOwnState(bool onFile) {
@@ -168,11 +168,11 @@ QByteArray JetFile::page(quint32 number) const {
         return *cached;
     if (number >= pageCount_)
         damaged(QStringLiteral("page %1 lies past the end of the file").arg(number));
-    QByteArray bytes(kPageSize, Qt::Uninitialized);
+    QByteArray bytes(jet::kPageSize, Qt::Uninitialized);
     qint64 done = 0;
-    while (done < kPageSize) {
+    while (done < jet::kPageSize) {
         const ssize_t n =
-            ::pread(fd_, bytes.data() + done, size_t(kPageSize - done), off_t(number) * kPageSize + done);
+            ::pread(fd_, bytes.data() + done, size_t(jet::kPageSize - done), off_t(number) * jet::kPageSize + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -190,17 +190,17 @@ quint32 JetFile::readPages(quint32 first, quint32 count, char* into) const {
     if (first >= pageCount_)
         return 0;
     count = std::min(count, pageCount_ - first);
-    const size_t wanted = size_t(count) * kPageSize;
+    const size_t wanted = size_t(count) * jet::kPageSize;
     size_t done = 0;
     while (done < wanted) {
-        const ssize_t n = ::pread(fd_, into + done, wanted - done, off_t(first) * kPageSize + off_t(done));
+        const ssize_t n = ::pread(fd_, into + done, wanted - done, off_t(first) * jet::kPageSize + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += size_t(n);
     }
-    return quint32(done / kPageSize);
+    return quint32(done / jet::kPageSize);
 }
 
 void JetFile::refresh() {

@@ -10,14 +10,14 @@
 
 #include <sys/types.h>
 
+#include "JetFormat.h"
+
 namespace maaref {
 
 class JetChange;
 
 class JetFile {
 public:
-    static constexpr int kPageSize = 4096;
-
     // Tells this file from another at the same path (one put in its place, say).
     struct Identity {
         dev_t device = 0;

@@ -11,19 +11,18 @@ std::shared_ptr<const JetFileMap> JetFileMap::map(const JetFile& file) {
     const quint32 pages = file.pageCount();
     if (pages == 0)
         return nullptr;
-    void* at =
-        ::mmap(nullptr, size_t(pages) * JetFile::kPageSize, PROT_READ, MAP_SHARED, file.descriptor(), 0);
+    void* at = ::mmap(nullptr, size_t(pages) * jet::kPageSize, PROT_READ, MAP_SHARED, file.descriptor(), 0);
     if (at == MAP_FAILED)
         return nullptr;
     return std::shared_ptr<const JetFileMap>(new JetFileMap(static_cast<const char*>(at), pages));
 }
 
 JetFileMap::~JetFileMap() {
-    ::munmap(const_cast<char*>(data_), size_t(pages_) * JetFile::kPageSize);
+    ::munmap(const_cast<char*>(data_), size_t(pages_) * jet::kPageSize);
 }
 
 QByteArrayView JetFileMap::page(quint32 number) const {
-    return QByteArrayView(data_ + qsizetype(number) * JetFile::kPageSize, JetFile::kPageSize);
+    return QByteArrayView(data_ + qsizetype(number) * jet::kPageSize, jet::kPageSize);
 }
 
 }  // namespace maaref

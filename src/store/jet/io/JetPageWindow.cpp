@@ -14,14 +14,13 @@ QByteArrayView JetPageWindow::page(quint32 number) {
         return map_->page(number);
     if (number < first_ || number >= first_ + count_) {
         if (buffer_.isEmpty())
-            buffer_.resize(qsizetype(pages_) * JetFile::kPageSize);
+            buffer_.resize(qsizetype(pages_) * jet::kPageSize);
         first_ = number;
         count_ = file_.readPages(number, pages_, buffer_.data());
         if (count_ == 0)
             return {};
     }
-    return QByteArrayView(buffer_.constData() + qsizetype(number - first_) * JetFile::kPageSize,
-                          JetFile::kPageSize);
+    return QByteArrayView(buffer_.constData() + qsizetype(number - first_) * jet::kPageSize, jet::kPageSize);
 }
 
 }  // namespace maaref
