@@ -171,8 +171,8 @@ QByteArray JetFile::page(quint32 number) const {
     QByteArray bytes(jet::kPageSize, Qt::Uninitialized);
     qint64 done = 0;
     while (done < jet::kPageSize) {
-        const ssize_t n =
-            ::pread(fd_, bytes.data() + done, size_t(jet::kPageSize - done), off_t(number) * jet::kPageSize + done);
+        const ssize_t n = ::pread(fd_, bytes.data() + done, size_t(jet::kPageSize - done),
+                                  off_t(number) * jet::kPageSize + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -193,7 +193,8 @@ quint32 JetFile::readPages(quint32 first, quint32 count, char* into) const {
     const size_t wanted = size_t(count) * jet::kPageSize;
     size_t done = 0;
     while (done < wanted) {
-        const ssize_t n = ::pread(fd_, into + done, wanted - done, off_t(first) * jet::kPageSize + off_t(done));
+        const ssize_t n =
+            ::pread(fd_, into + done, wanted - done, off_t(first) * jet::kPageSize + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
