@@ -30,7 +30,7 @@ enum PageType : int {
     kDefinitionPage = 0x02,
     kIndexNodePage = 0x03,
     kIndexLeafPage = 0x04,
-    kPageMapPage = 0x05,
+    kUsageMapPage = 0x05,
 };
 
 // The header of a data page (rows of a table, or long values).

@@ -75,7 +75,7 @@ JetTableDefinition JetTableDefinition::read(const JetFile& file, quint32 page) {
     const quint32 indexCount = in.u32(jet::kDefinitionIndexCountOffset);
     const quint32 indexDataCount = in.u32(jet::kDefinitionIndexDataCountOffset);
     def.usedPages_ = in.u32(jet::kDefinitionUsedPagesOffset);
-    def.freePages_ = in.u32(jet::kDefinitionPagesWithRoomOffset);
+    def.pagesWithRoom_ = in.u32(jet::kDefinitionPagesWithRoomOffset);
     if (indexCount > 1000 || indexDataCount > 1000 || columnCount == 0)
         file.damaged(QStringLiteral("a table definition is not readable"));
 

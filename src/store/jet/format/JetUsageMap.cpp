@@ -42,7 +42,7 @@ JetUsageMap JetUsageMap::read(const JetFile& file, quint32 pointer) {
             if (mapPage == 0)
                 continue;
             const QByteArray bits = file.page(mapPage);
-            if (JetPage::type(bits) != jet::kPageMapPage)
+            if (JetPage::type(bits) != jet::kUsageMapPage)
                 file.damaged(QStringLiteral("page %1 is not a page map").arg(mapPage));
             const auto* b = reinterpret_cast<const uchar*>(bits.constData()) + kMapPageHeader;
             for (quint32 bit = 0; bit < kPagesPerMapPage; ++bit)

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "JetChange.h"
 #include "JetFile.h"
+#include "UniqueFd.h"
 #include "WriteAccess.h"
 
 #include <QFile>
@@ -65,12 +66,10 @@ bool writeAll(int fd, const char* data, qsizetype size, off_t at) {
 
 // Makes the folder's list of names durable (a created or removed journal).
 void syncFolder(const QString& file) {
-    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    const UniqueFd dir(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir)
+        ::fsync(dir.get());
 }
 
 // The length of the journal's change up to its checksum, or 0 when the journal holds no complete
@@ -170,17 +169,18 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
     const QString path = pathFor(database);
     const QByteArray name = QFile::encodeName(path);
     bool created = false;
-    int j = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (j < 0 && errno == ENOENT) {
-        j = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        created = j >= 0;
+    UniqueFd j(::open(name.constData(), O_RDWR | O_CLOEXEC));
+    if (!j && errno == ENOENT) {
+        j = UniqueFd(::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        created = j.valid();
     }
-    if (j < 0)
+    if (!j)
         fail(database, QStringLiteral("cannot save the record: its journal %1 cannot be created").arg(path));
-    const bool journaled = writeAll(j, journal.constData(), journal.size(), 0) && ::fdatasync(j) == 0;
+    const bool journaled =
+        writeAll(j.get(), journal.constData(), journal.size(), 0) && ::fdatasync(j.get()) == 0;
     if (!journaled) {
         const int journalError = errno;
-        ::close(j);
+        j.reset();
         ::unlink(name.constData());
         errno = journalError;
         fail(database, QStringLiteral("cannot save the record: its journal cannot be written"));
@@ -199,15 +199,13 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
         // Puts back what was written; the journal keeps the change if even that fails, for the
         // next open.
         if (restore(journal, fd))
-            markDone(j);
-        ::close(j);
+            markDone(j.get());
         errno = writeError;
         fail(database, QStringLiteral("cannot save the record"));
     }
     if (const QString found = check ? check() : QString(); !found.isEmpty()) {
         // What was written does not read back as it should: the file gets its old bytes again.
-        const bool restored = restore(journal, fd) && markDone(j);
-        ::close(j);
+        const bool restored = restore(journal, fd) && markDone(j.get());
         throw EOleException(
             restored ? QStringLiteral("%1: %2; the file was put back as it was, so nothing was changed")
                            .arg(database, found)
@@ -215,16 +213,14 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
                                       "it back when it is next opened")
                            .arg(database, found));
     }
-    if (!markDone(j)) {
+    if (!markDone(j.get())) {
         // The journal would undo the saved change at the next open: undone now, so that the
         // record is reported as not saved and the file agrees.
         const int doneError = errno;
         restore(journal, fd);
-        ::close(j);
         errno = doneError;
         fail(database, QStringLiteral("cannot save the record: its journal cannot be closed"));
     }
-    ::close(j);
 }
 
 void JetJournal::discard(const QString& database) {

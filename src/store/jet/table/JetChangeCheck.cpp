@@ -72,7 +72,7 @@ QString JetChangeCheck::run(JetTableReader& reader) const {
     const JetUsageMap owned = JetUsageMap::read(file, definition.usedPages());
     const JetUsageMap free = JetUsageMap::read(file, jet::kFreePageMapPlace);
     // The rows of the page maps change with the pages they list.
-    std::set<JetRowLocation> maps{jet::kFreePageMapPlace, definition.usedPages(), definition.freePages()};
+    std::set<JetRowLocation> maps{jet::kFreePageMapPlace, definition.usedPages(), definition.pagesWithRoom()};
     for (const JetIndexData& index : definition.indexData()) maps.insert(index.usedPages);
     for (const auto& [number, prepared] : change_.pages()) {
         const QByteArray page = file.page(number);

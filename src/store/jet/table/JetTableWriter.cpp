@@ -68,8 +68,8 @@ struct JetTableWriter::Work {
         : change(c),
           def(JetTableDefinition::read(file, definitionPage)),
           owned(JetUsageMap::read(file, def.usedPages())),
-          room(JetUsageMap::read(file, def.freePages())),
-          freePages(JetUsageMap::read(file, jet::kFreePageMapPlace)) {}
+          room(JetUsageMap::read(file, def.pagesWithRoom())),
+          freePageMap(JetUsageMap::read(file, jet::kFreePageMapPlace)) {}
 
     JetDataPage& page(quint32 number) {
         auto it = pages.find(number);
@@ -82,8 +82,8 @@ struct JetTableWriter::Work {
     JetChange& change;
     JetTableDefinition def;
     JetUsageMap owned;
-    JetUsageMap room;
-    JetUsageMap freePages;
+    JetUsageMap room;                      // the table's map of its pages with room for rows
+    JetUsageMap freePageMap;               // the file's map of free pages
     std::map<quint32, JetDataPage> pages;  // data and long-value pages being changed
     std::optional<quint32> lastDataPage;
 };
@@ -239,7 +239,7 @@ quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
     // A page the file lists as free is taken again if it is plainly unused; otherwise the file grows.
     // A page this change already holds (rows placed on it, rows freed on it) is never taken again:
     // it is in use even while the file still lists it as free.
-    for (const quint32 candidate : work.freePages.pages()) {
+    for (const quint32 candidate : work.freePageMap.pages()) {
         if (candidate <= std::max<quint32>(after, 2) || candidate >= work.change.filePages() ||
             work.change.touches(candidate) || work.pages.count(candidate) != 0)
             continue;
@@ -248,7 +248,7 @@ quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
                             (JetPage::isLongValuePage(bytes) && JetDataPage(bytes).empty());
         if (!unused)
             continue;
-        work.freePages.set(work.change, candidate, false);
+        work.freePageMap.set(work.change, candidate, false);
         work.pages.erase(candidate);
         return candidate;
     }
@@ -256,8 +256,8 @@ quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
     if (page > 0xFFFFFF)
         refuse(QStringLiteral("saved"),
                QStringLiteral("the file has reached the largest size of its format"));
-    if (!work.freePages.set(work.change, page, false) &&
-        !work.freePages.moveToCover(work.change, page, page + 1))
+    if (!work.freePageMap.set(work.change, page, false) &&
+        !work.freePageMap.moveToCover(work.change, page, page + 1))
         refuse(QStringLiteral("saved"),
                QStringLiteral("the file's map of free pages cannot take another page"));
     return page;
@@ -339,8 +339,8 @@ void JetTableWriter::finish(Work& work, int rowCountChange) {
         // A page of long values is listed free exactly when it holds none (one the file listed
         // free may have taken values in this change); a page of the table's rows is never free.
         const bool free = work.isLongValuePage(number) && page.empty();
-        if (work.freePages.contains(number) != free)
-            work.freePages.set(work.change, number, free);
+        if (work.freePageMap.contains(number) != free)
+            work.freePageMap.set(work.change, number, free);
         if (!work.isLongValuePage(number))
             work.room.set(work.change, number, page.freeSpace() >= kRoomWorthListing);
     }
@@ -404,7 +404,7 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
             // when the map covers it; a page outside the pages the map covers stays counted as used
             // (a hole in the file, as other writers of the format leave it) and is not taken again.
             work.change.page(page) = QByteArray(jet::kPageSize, '\0');
-            work.freePages.set(work.change, page, true);
+            work.freePageMap.set(work.change, page, true);
             indexPages.set(work.change, page, false);
         };
         JetIndexTree tree(work.change, data.firstPage, work.def.firstPage(), takePage, givePage);

@@ -177,7 +177,7 @@ QString check(const JetFile& file, const JetTableDefinition& def, const QString&
         readMap(file, jet::kFreePageMapPlace, QStringLiteral("the file's map of free pages"));
     const JetUsageMap owned =
         readMap(file, def.usedPages(), QStringLiteral("the map of the pages of %1").arg(tableName));
-    readMap(file, def.freePages(), QStringLiteral("the map of the pages of %1 with room").arg(tableName));
+    readMap(file, def.pagesWithRoom(), QStringLiteral("the map of the pages of %1 with room").arg(tableName));
     for (const quint32 page : owned.pages())
         if (page < file.pageCount() && free.contains(page))
             return QStringLiteral("page %1 of %2 is also listed as free").arg(page).arg(tableName);
