@@ -44,6 +44,9 @@ struct Target {
     const char* name;  // also the folder of its seed corpus, fuzz/corpus/<name>/
     Check check;
 };
+// The checks of the search filter and the matcher (the store's text library alone).
+const std::vector<Target>& textTargets();
+// Every check, the text ones and jet_edits (the whole store).
 const std::vector<Target>& targets();
 
 }  // namespace maaref::fuzz

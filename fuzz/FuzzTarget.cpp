@@ -10,7 +10,11 @@
 namespace {
 
 maaref::fuzz::Check chosenCheck() {
+#ifdef MAAREF_FUZZ_TEXT_ONLY
+    for (const auto& target : maaref::fuzz::textTargets())
+#else
     for (const auto& target : maaref::fuzz::targets())
+#endif
         if (std::strcmp(target.name, MAAREF_FUZZ_TARGET) == 0)
             return target.check;
     std::fprintf(stderr, "no fuzz check named %s\n", MAAREF_FUZZ_TARGET);

@@ -94,7 +94,7 @@ private:
 // Makes a store's file a copy of a Jet fixture.
 std::function<void(const QString&)> jetCopy(const QString& fixture) {
     return [fixture](const QString& path) {
-        if (!jetfixture::copyFixture(fixture, path))
+        if (!fixture::jetfiles::copyFixture(fixture, path))
             qFatal("cannot copy %s", qPrintable(fixture));
     };
 }
@@ -475,9 +475,9 @@ void TestBackgroundSearch::jetSearchFollowsRenamedFile() {
 // which meanwhile runs its timers and hears the progress; the outcome is every row that passes.
 void TestBackgroundSearch::jetLargerFileSearchesBeside() {
     JETFIXTURE_REQUIRE(true);  // the checker makes the larger file
-    jetfixture::CheckerRun made;
+    fixture::jetfiles::CheckerRun made;
     Store store([&made](const QString& path) {
-        made = jetfixture::runChecker({u"make-bench"_qs, path, u"6000"_qs, u"7"_qs});
+        made = fixture::jetfiles::runChecker({u"make-bench"_qs, path, u"6000"_qs, u"7"_qs});
         if (made.exitCode != 0)
             qFatal("the checker could not make the file: %s", made.err.constData());
     });

@@ -454,7 +454,7 @@ void TestDBMemo::lineBreaksStored() {
     fixture::Folder folder;
     const QVariant value = stored.isNull() ? QVariant() : QVariant(stored);
     if (access) {
-        QVERIFY(jetfixture::copyFixture(u"jet4-table1.mdb"_qs, folder.path()));
+        QVERIFY(fixture::jetfiles::copyFixture(u"jet4-table1.mdb"_qs, folder.path()));
         const auto table = openJetDatabase(folder.path())->openTable(u"Table1"_qs);
         RecordValues values = table->fetch(0);
         const RecordValues read = values;

@@ -30,7 +30,7 @@
 #include <thread>
 
 using namespace maaref;
-using namespace faultfixture;
+using namespace fixture::faults;
 using fixture::errorOf;
 using fixture::FileReader;
 using fixture::OtherProgram;
@@ -707,7 +707,7 @@ void TestFaults::accessDiskFillsUp_data() {
 // the file and its first copy are as they were, and the next try once there is room succeeds.
 void TestFaults::accessDiskFillsUp() {
     QFETCH(bool, firstCopyKept);
-    if (!jetfixture::haveFixtures())
+    if (!fixture::jetfiles::haveFixtures())
         QSKIP("the shared Jet fixtures are missing");
     SmallDisk disk(2 * 1024 * 1024);
     if (!disk.mounted())
@@ -718,7 +718,7 @@ void TestFaults::accessDiskFillsUp() {
     const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
     const QString path = disk.path() + u"/oloom.mdb"_qs;
     const QString original = disk.path() + u"/oloom-original.mdb"_qs;
-    QVERIFY(jetfixture::copyFixture(u"jet4-table1.mdb"_qs, path));
+    QVERIFY(fixture::jetfiles::copyFixture(u"jet4-table1.mdb"_qs, path));
     const QString large = valueFor(7, 20'000);
     Store s;
     if (firstCopyKept) {
@@ -744,8 +744,8 @@ void TestFaults::accessDiskFillsUp() {
     s.table.Next();  // the next try succeeds
     QCOMPARE(s.table.state(), DataSetState::Browse);
     QVERIFY(QFileInfo::exists(original));
-    if (jetfixture::checkerMissing().isEmpty()) {
-        const jetfixture::CheckerRun verify = jetfixture::runChecker({u"verify"_qs, path});
+    if (fixture::jetfiles::checkerMissing().isEmpty()) {
+        const fixture::jetfiles::CheckerRun verify = fixture::jetfiles::runChecker({u"verify"_qs, path});
         QVERIFY2(verify.exitCode == 0, (verify.out + verify.err).constData());
     }
 }

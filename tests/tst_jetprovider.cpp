@@ -327,7 +327,8 @@ void TestJetProvider::damagedFiles() {
 void TestJetProvider::damagedLargeFile() {
     JETFIXTURE_REQUIRE(true);  // the checker makes the larger file
     const QString made = dir_.filePath(u"large.mdb"_qs);
-    const jetfixture::CheckerRun run = jetfixture::runChecker({u"make-bench"_qs, made, u"6000"_qs, u"3"_qs});
+    const fixture::jetfiles::CheckerRun run =
+        fixture::jetfiles::runChecker({u"make-bench"_qs, made, u"6000"_qs, u"3"_qs});
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QFile file(made);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -428,11 +429,12 @@ void TestJetProvider::agreesWithIndependentReader() {
         tsv = file.readAll();
     } else {
         JETFIXTURE_REQUIRE(true);
-        const jetfixture::CheckerRun run = jetfixture::runChecker({u"dump"_qs, path, u"Table1"_qs});
+        const fixture::jetfiles::CheckerRun run =
+            fixture::jetfiles::runChecker({u"dump"_qs, path, u"Table1"_qs});
         QVERIFY2(run.exitCode == 0, run.err.constData());
         tsv = run.out;
     }
-    const jetfixture::Dump dump = jetfixture::parseDump(tsv);
+    const fixture::jetfiles::Dump dump = fixture::jetfiles::parseDump(tsv);
     const auto table = openTable1(path);
     QStringList names;
     for (const ColumnInfo& column : table->columns()) names.append(column.name);

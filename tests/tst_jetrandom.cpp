@@ -151,7 +151,7 @@ void TestJetRandom::runs() {
           run.rowCount());
     const QString reread = run.finish();
     QVERIFY2(reread.isEmpty(), qPrintable(failure(reread)));
-    const std::optional<Rows> libmdb = libmdbrows::read(run.path(), table);
+    const std::optional<Rows> libmdb = fixture::libmdb::read(run.path(), table);
     QVERIFY2(libmdb, qPrintable(failure(u"libmdb cannot read the file"_qs)));
     const Rows a = sorted(*libmdb);
     const Rows b = sorted(run.model());

@@ -112,9 +112,9 @@ private:
 
 void TestJetRefusals::initTestCase() {
     QVERIFY(dir_.isValid());
-    if (!jetfixture::haveFixtures())
-        QSKIP(
-            qPrintable(u"Jet fixtures not found in %1; these tests need them"_qs.arg(jetfixture::kFixtures)));
+    if (!fixture::jetfiles::haveFixtures())
+        QSKIP(qPrintable(
+            u"Jet fixtures not found in %1; these tests need them"_qs.arg(fixture::jetfiles::kFixtures)));
     // Other users (nobody) must reach the copies.
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                            QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
@@ -126,7 +126,7 @@ QString TestJetRefusals::copyOf(const QString& fixture, const QString& name) {
     const QString folder = dir_.filePath(QString::number(++copies_));
     QDir().mkpath(folder);
     const QString target = folder + u'/' + name;
-    return jetfixture::copyFixture(fixture, target) ? target : QString();
+    return fixture::jetfiles::copyFixture(fixture, target) ? target : QString();
 }
 
 enum class Underneath { Replaced, CutShort, Deleted, Moved, ChangedInPlace, WrittenByAnotherCopy };
@@ -168,7 +168,7 @@ void TestJetRefusals::fileChangedUnderneath() {
     const QString path = copyOf(u"jet4-table1.mdb"_qs);
     const QString folder = QFileInfo(path).absolutePath();
     const QString other = folder + u"/other.mdb"_qs;
-    QVERIFY(jetfixture::copyFixture(u"jet4-noindex.mdb"_qs, other));
+    QVERIFY(fixture::jetfiles::copyFixture(u"jet4-noindex.mdb"_qs, other));
     const QString kept = folder + u"/kept.mdb"_qs;  // a second name of the file opened
     const QString original = folder + u"/oloom-original.mdb"_qs;
     if (what != Underneath::Deleted)
@@ -243,7 +243,7 @@ void TestJetRefusals::storeKeepsTheEditOfAReplacedFile() {
     const QString path = copyOf(u"jet4-table1.mdb"_qs);
     const QString folder = QFileInfo(path).absolutePath();
     const QString other = folder + u"/other.mdb"_qs;
-    QVERIFY(jetfixture::copyFixture(u"jet4-noindex.mdb"_qs, other));
+    QVERIFY(fixture::jetfiles::copyFixture(u"jet4-noindex.mdb"_qs, other));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder);
     const auto back = qScopeGuard([&] { QDir::setCurrent(previous); });
@@ -303,8 +303,8 @@ void TestJetRefusals::damagedWhereWritten() {
             [](QByteArray& page) {
                 const std::optional<JetRowSpan> span = JetPage::rowSpan(page, 0);
                 QVERIFY(span && page.at(span->start) == 0);
-                const quint32 first =
-                    JetPage::le32(reinterpret_cast<const uchar*>(page.constData()) + span->start + 1);
+                const quint32 first = qFromLittleEndian<quint32>(
+                    reinterpret_cast<const uchar*>(page.constData()) + span->start + 1);
                 const quint32 bit = kDataPage - first;
                 page[span->start + 5 + int(bit / 8)] =
                     char(page.at(span->start + 5 + int(bit / 8)) | 1 << (bit % 8));
@@ -315,8 +315,8 @@ void TestJetRefusals::damagedWhereWritten() {
         QVERIFY(patch(
             path, kDefinitionPage * kPage + 20, [](QByteArray& b) { b[0] = 10; }, 1));
     }
-    if (!checker.isEmpty() && jetfixture::checkerMissing().isEmpty()) {
-        const jetfixture::CheckerRun verify = jetfixture::runChecker({u"verify"_qs, path});
+    if (!checker.isEmpty() && fixture::jetfiles::checkerMissing().isEmpty()) {
+        const fixture::jetfiles::CheckerRun verify = fixture::jetfiles::runChecker({u"verify"_qs, path});
         QCOMPARE(verify.exitCode, 1);
         QVERIFY2(verify.out.contains(checker.toUtf8()), verify.out.constData());
     }
@@ -361,11 +361,11 @@ void TestJetRefusals::soundFilesStayWritable() {
     QFETCH(QString, fixture);
     QString path;
     if (fixture.isEmpty()) {
-        if (const QString missing = jetfixture::checkerMissing(); !missing.isEmpty())
+        if (const QString missing = fixture::jetfiles::checkerMissing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
         path = dir_.filePath(u"bench-%1.mdb"_qs.arg(++copies_));
-        const jetfixture::CheckerRun made =
-            jetfixture::runChecker({u"make-bench"_qs, path, u"3000"_qs, u"20260"_qs});
+        const fixture::jetfiles::CheckerRun made =
+            fixture::jetfiles::runChecker({u"make-bench"_qs, path, u"3000"_qs, u"20260"_qs});
         QVERIFY2(made.exitCode == 0, made.err.constData());
     } else {
         path = copyOf(fixture);

@@ -104,7 +104,7 @@ enum class Spoil {
 QList<quint32> touchedPages(const JetChange& change, bool longValues) {
     QList<quint32> pages;
     for (const auto& [number, bytes] : change.pages())
-        if (JetPage::type(bytes) == JetPage::kData && number > 1 &&
+        if (JetPage::type(bytes) == jet::kDataPage && number > 1 &&
             JetPage::isLongValuePage(bytes) == longValues && !JetDataPage(bytes).empty())
             pages.append(number);
     return pages;
@@ -180,7 +180,7 @@ private:
     // libmdb and the checker read them, its bookkeeping sound; no journal left; the first copy
     // absent or the file as it first was.
     void checkAfterStop(const QString& path, const QList<QByteArray>& states, const QList<Rows>& rows,
-                        jetfixture::CheckerServer& checker, const QString& where);
+                        fixture::jetfiles::CheckerServer& checker, const QString& where);
     QSet<QByteArray> checked_;  // files (by their bytes) the checker, libmdb and the bookkeeping passed
     QString copyOf(const QString& fixture, const QString& name = u"oloom.mdb"_qs);
     Rows readAll(const QString& path);
@@ -191,7 +191,7 @@ private:
     QTemporaryDir dir_;
     int copies_ = 0;
     // The bookkeeping of each copy as it was made, for the check after the changes.
-    QHash<QString, jetbookkeeping::Snapshot> before_;
+    QHash<QString, fixture::bookkeeping::Snapshot> before_;
 };
 
 void TestJetWriter::initTestCase() {
@@ -204,9 +204,9 @@ QString TestJetWriter::copyOf(const QString& fixture, const QString& name) {
     const QString folder = dir_.filePath(QString::number(++copies_));
     QDir().mkpath(folder);
     const QString target = folder + u'/' + name;
-    if (!jetfixture::copyFixture(fixture, target))
+    if (!fixture::jetfiles::copyFixture(fixture, target))
         return QString();
-    before_.insert(target, jetbookkeeping::read(target, u"Table1"_qs));
+    before_.insert(target, fixture::bookkeeping::read(target, u"Table1"_qs));
     return target;
 }
 
@@ -226,7 +226,7 @@ void TestJetWriter::checkFile(const QString& path, const Rows& expected) {
                  qPrintable(u"row %1: read %2, wanted %3"_qs.arg(i + 1).arg(describe(ours.at(i)),
                                                                             describe(expected.at(i)))));
     // libmdb, in its own order.
-    const std::optional<Rows> libmdb = libmdbrows::read(path, u"Table1"_qs);
+    const std::optional<Rows> libmdb = fixture::libmdb::read(path, u"Table1"_qs);
     QVERIFY2(libmdb, "libmdb cannot read the file");
     const Rows a = sortedByFirst(*libmdb);
     const Rows b = sortedByFirst(expected);
@@ -237,22 +237,22 @@ void TestJetWriter::checkFile(const QString& path, const Rows& expected) {
     // The file's bookkeeping: pages in use and free, the counts of rows and index entries.
     if (before_.contains(path)) {
         const QStringList wrong =
-            jetbookkeeping::check(before_.value(path), jetbookkeeping::read(path, u"Table1"_qs));
+            fixture::bookkeeping::check(before_.value(path), fixture::bookkeeping::read(path, u"Table1"_qs));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_qs)));
     }
     // The independent checker: verify and dump at once.
-    const QString missing = jetfixture::checkerMissing();
+    const QString missing = fixture::jetfiles::checkerMissing();
     QVERIFY2(missing.isEmpty(),
              qPrintable(missing + u": the file cannot be checked by the independent reader"_qs));
     QProcess verify;
     QProcess dump;
-    verify.start(u"java"_qs, {u"-jar"_qs, jetfixture::kJetcheck, u"verify"_qs, path});
-    dump.start(u"java"_qs, {u"-jar"_qs, jetfixture::kJetcheck, u"dump"_qs, path, u"Table1"_qs});
+    verify.start(u"java"_qs, {u"-jar"_qs, fixture::jetfiles::kJetcheck, u"verify"_qs, path});
+    dump.start(u"java"_qs, {u"-jar"_qs, fixture::jetfiles::kJetcheck, u"dump"_qs, path, u"Table1"_qs});
     QVERIFY(verify.waitForFinished(120000) && dump.waitForFinished(120000));
     const QByteArray verdict = verify.readAllStandardOutput() + verify.readAllStandardError();
     QVERIFY2(verify.exitCode() == 0 && verdict.startsWith("ok"), verdict.constData());
     QCOMPARE(dump.exitCode(), 0);
-    const jetfixture::Dump dumped = jetfixture::parseDump(dump.readAllStandardOutput());
+    const fixture::jetfiles::Dump dumped = fixture::jetfiles::parseDump(dump.readAllStandardOutput());
     QCOMPARE(dumped.rows.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)
         QVERIFY2(sameRow(dumped.rows.at(i), expected.at(i)),
@@ -823,11 +823,11 @@ void TestJetWriter::checkBeforeKeeping() {
         // The table's page of rows: a data page of the table whose definition the change writes.
         quint32 definition = 0;
         for (const auto& [number, page] : change.pages())
-            if (JetPage::type(page) == JetPage::kTable)
+            if (JetPage::type(page) == jet::kDefinitionPage)
                 definition = number;
         JetRowLocation place = 0;
         for (const auto& [number, page] : change.pages())
-            if (JetPage::type(page) == JetPage::kData && !JetPage::isLongValuePage(page) &&
+            if (JetPage::type(page) == jet::kDataPage && !JetPage::isLongValuePage(page) &&
                 JetPage::tableOf(page) == definition && !place)
                 place = number << 8 | quint32(JetPage::rowCount(page) - 1);
         QVERIFY(place != 0);
@@ -902,7 +902,7 @@ static bool journalPending(const QString& path) {
 }
 
 void TestJetWriter::checkAfterStop(const QString& path, const QList<QByteArray>& states,
-                                   const QList<Rows>& rows, jetfixture::CheckerServer& checker,
+                                   const QList<Rows>& rows, fixture::jetfiles::CheckerServer& checker,
                                    const QString& where) {
     QVERIFY2(!QFileInfo::exists(path + u"-journal"_qs), qPrintable(where + u": a journal is left"_qs));
     const QString original = QFileInfo(path).dir().filePath(u"oloom-original.mdb"_qs);
@@ -914,10 +914,10 @@ void TestJetWriter::checkAfterStop(const QString& path, const QList<QByteArray>&
         return;
     const QString verdict = checker.verify(path);
     QVERIFY2(verdict.isEmpty(), qPrintable(where + u": "_qs + verdict));
-    const std::optional<Rows> libmdb = libmdbrows::read(path, u"Table1"_qs);
+    const std::optional<Rows> libmdb = fixture::libmdb::read(path, u"Table1"_qs);
     QVERIFY2(libmdb, qPrintable(where + u": libmdb cannot read the file"_qs));
     const QStringList wrong =
-        jetbookkeeping::check(before_.value(path), jetbookkeeping::read(path, u"Table1"_qs));
+        fixture::bookkeeping::check(before_.value(path), fixture::bookkeeping::read(path, u"Table1"_qs));
     QVERIFY2(wrong.isEmpty(), qPrintable(where + u": "_qs + wrong.join(u"; "_qs)));
     const qsizetype state = states.indexOf(bytes);
     QVERIFY2(state >= 0, qPrintable(where + u": the file is neither as it was before nor after a change"_qs));
@@ -928,7 +928,7 @@ void TestJetWriter::checkAfterStop(const QString& path, const QList<QByteArray>&
         QVERIFY2(sameRow(a.at(i), b.at(i)),
                  qPrintable(where + u": libmdb reads row %1 as %2"_qs.arg(i).arg(describe(a.at(i)))));
     QString error;
-    const jetfixture::Dump dumped = checker.dump(path, u"Table1"_qs, &error);
+    const fixture::jetfiles::Dump dumped = checker.dump(path, u"Table1"_qs, &error);
     QVERIFY2(error.isEmpty(), qPrintable(where + u": "_qs + error));
     QCOMPARE(dumped.rows.size(), rows.at(state).size());
     checked_.insert(bytes);
@@ -952,7 +952,7 @@ void TestJetWriter::powerCutAtEveryStep_data() {
 void TestJetWriter::powerCutAtEveryStep() {
     QFETCH(QString, operation);
     QFETCH(QString, fixture);
-    jetfixture::CheckerServer checker;
+    fixture::jetfiles::CheckerServer checker;
     QVERIFY(checker.started());
     const QString start = copyOf(fixture);
     QList<QByteArray> states{sha256Of(start)};

@@ -305,7 +305,7 @@ void TestStore::refusedPost() {
     QString error;
     try {
         s.table.Next();
-    } catch (const EDatabaseError& e) {
+    } catch (const EOleException& e) {  // the provider's error, as Post passes it on
         error = e.message();
     }
     QVERIFY2(error.contains(reason), qPrintable(error));

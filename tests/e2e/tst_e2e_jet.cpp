@@ -49,11 +49,11 @@ private slots:
     void editAddAndDeleteInAnAccessFile() {
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("questions.mdb"));
-        QVERIFY(jetfixture::copyFixture(QStringLiteral("jet4-table1.mdb"), file));
-        const jetfixture::CheckerRun dumped =
-            jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")});
+        QVERIFY(fixture::jetfiles::copyFixture(QStringLiteral("jet4-table1.mdb"), file));
+        const fixture::jetfiles::CheckerRun dumped =
+            fixture::jetfiles::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")});
         QVERIFY2(dumped.exitCode == 0, dumped.err.constData());
-        const jetfixture::Dump before = jetfixture::parseDump(dumped.out);
+        const fixture::jetfiles::Dump before = fixture::jetfiles::parseDump(dumped.out);
         QCOMPARE(before.rows.size(), 15);
 
         Reader reader(*display_, folder.path(), {QStringLiteral(MAAREF_BINARY), file}, QProcessEnvironment());
@@ -83,21 +83,22 @@ private slots:
         reader.click(place::closeSpot);
         QCOMPARE(reader.waitForExit(), 0);
 
-        const jetfixture::CheckerRun verify = jetfixture::runChecker({QStringLiteral("verify"), file});
+        const fixture::jetfiles::CheckerRun verify =
+            fixture::jetfiles::runChecker({QStringLiteral("verify"), file});
         QVERIFY2(verify.exitCode == 0 && verify.out.startsWith("ok"), (verify.out + verify.err).constData());
         QVector<QVector<QVariant>> expected = before.rows;
         expected[0][3] = before.rows.at(0).at(3).toString() + QStringLiteral(" افزوده شد");
         expected.removeAt(2);
         expected.append(
             {QStringLiteral("16"), QStringLiteral("پرسش تازه"), QVariant(), QVariant(), QVariant()});
-        const jetfixture::Dump after = jetfixture::parseDump(
-            jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
+        const fixture::jetfiles::Dump after = fixture::jetfiles::parseDump(
+            fixture::jetfiles::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
         QCOMPARE(after.columns, before.columns);
         QCOMPARE(after.rows.size(), expected.size());
         for (qsizetype i = 0; i < expected.size(); ++i) QCOMPARE(after.rows.at(i), expected.at(i));
         // The file as it was before its first change is kept beside it.
         QFile original(folder.filePath(QStringLiteral("questions-original.mdb")));
-        QFile fixture(jetfixture::kFixtures + QStringLiteral("/jet4-table1.mdb"));
+        QFile fixture(fixture::jetfiles::kFixtures + QStringLiteral("/jet4-table1.mdb"));
         QVERIFY(original.open(QIODevice::ReadOnly) && fixture.open(QIODevice::ReadOnly));
         QVERIFY(original.readAll() == fixture.readAll());
     }
@@ -108,11 +109,11 @@ private slots:
     void longAnswerGrownShrunkAndGrownAgain() {
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("questions.mdb"));
-        const jetfixture::CheckerRun made = jetfixture::runChecker(
+        const fixture::jetfiles::CheckerRun made = fixture::jetfiles::runChecker(
             {QStringLiteral("make-bench"), file, QStringLiteral("40"), QStringLiteral("7301")});
         QVERIFY2(made.exitCode == 0, made.err.constData());
-        const jetfixture::Dump before = jetfixture::parseDump(
-            jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
+        const fixture::jetfiles::Dump before = fixture::jetfiles::parseDump(
+            fixture::jetfiles::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
         QVERIFY(before.rows.size() == 40);
         const qsizetype answerColumn = before.columns.indexOf(QStringLiteral("pasokh"));
         const qsizetype questionColumn = before.columns.indexOf(QStringLiteral("porsesh"));
@@ -148,10 +149,11 @@ private slots:
         reader.click(place::closeSpot);
         QCOMPARE(reader.waitForExit(), 0);
 
-        const jetfixture::CheckerRun verify = jetfixture::runChecker({QStringLiteral("verify"), file});
+        const fixture::jetfiles::CheckerRun verify =
+            fixture::jetfiles::runChecker({QStringLiteral("verify"), file});
         QVERIFY2(verify.exitCode == 0 && verify.out.startsWith("ok"), (verify.out + verify.err).constData());
-        const jetfixture::Dump after = jetfixture::parseDump(
-            jetfixture::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
+        const fixture::jetfiles::Dump after = fixture::jetfiles::parseDump(
+            fixture::jetfiles::runChecker({QStringLiteral("dump"), file, QStringLiteral("Table1")}).out);
         QCOMPARE(after.rows.size(), before.rows.size());
         QString stored = answers.last();
         stored.replace(u'\n', QStringLiteral("\r\n"));
@@ -166,8 +168,8 @@ private slots:
         const QString file = folder.filePath(QStringLiteral("questions.mdb"));
         const QString other = folder.filePath(QStringLiteral("other.mdb"));
         const QString opened = folder.filePath(QStringLiteral("opened.mdb"));  // a second name of the file
-        QVERIFY(jetfixture::copyFixture(QStringLiteral("jet4-table1.mdb"), file));
-        QVERIFY(jetfixture::copyFixture(QStringLiteral("jet4-noindex.mdb"), other));
+        QVERIFY(fixture::jetfiles::copyFixture(QStringLiteral("jet4-table1.mdb"), file));
+        QVERIFY(fixture::jetfiles::copyFixture(QStringLiteral("jet4-noindex.mdb"), other));
         QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(opened).constData()), 0);
         const QByteArray openedBytes = contentsOf(file);
         const QByteArray otherBytes = contentsOf(other);

@@ -29,7 +29,7 @@
 #include <bit>
 #include <set>
 
-namespace jetbookkeeping {
+namespace fixture::bookkeeping {
 
 constexpr quint32 kPage = 4096;
 
@@ -390,4 +390,4 @@ inline QStringList check(const Snapshot& before, const Snapshot& after) {
     return wrong;
 }
 
-}  // namespace jetbookkeeping
+}  // namespace fixture::bookkeeping

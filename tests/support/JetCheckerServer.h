@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace jetfixture {
+namespace fixture::jetfiles {
 
 class CheckerServer {
 public:
@@ -67,4 +67,4 @@ private:
     QTemporaryDir folder_;
 };
 
-}  // namespace jetfixture
+}  // namespace fixture::jetfiles

@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <QVector>
 
-namespace jetfixture {
+namespace fixture::jetfiles {
 
 inline const QString kFixtures = QStringLiteral(MAAREF_FIXTURES_DIR);
 inline const QString kJetcheck = QStringLiteral(MAAREF_FIXTURES_DIR "/../tools/jetcheck.jar");
@@ -51,9 +51,9 @@ inline bool skipAllowed() {
 // Fails the test (or skips it, when a developer asked for that) when what it needs is missing.
 #define JETFIXTURE_REQUIRE(checker)                                                                    \
     do {                                                                                               \
-        const QString jetfixtureMissing = jetfixture::missingPrerequisite(checker);                    \
+        const QString jetfixtureMissing = fixture::jetfiles::missingPrerequisite(checker);             \
         if (!jetfixtureMissing.isEmpty()) {                                                            \
-            if (jetfixture::skipAllowed())                                                             \
+            if (fixture::jetfiles::skipAllowed())                                                      \
                 QSKIP(qPrintable(jetfixtureMissing +                                                   \
                                  QStringLiteral(" (skipped: MAAREF_SKIP_ACCESS_TESTS=1)")));           \
             QFAIL(qPrintable(jetfixtureMissing +                                                       \
@@ -133,4 +133,4 @@ inline bool copyFixture(const QString& fixture, const QString& target) {
     return QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-}  // namespace jetfixture
+}  // namespace fixture::jetfiles

@@ -9,23 +9,19 @@ namespace maaref {
 
 QuietStderr::QuietStderr() {
     std::fflush(stderr);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0)
+    const UniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    if (!null)
         return;
-    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (saved_ >= 0 && ::dup2(null, STDERR_FILENO) < 0) {
-        ::close(saved_);
-        saved_ = -1;
-    }
-    ::close(null);
+    saved_ = UniqueFd(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0));
+    if (saved_ && ::dup2(null.get(), STDERR_FILENO) < 0)
+        saved_.reset();
 }
 
 QuietStderr::~QuietStderr() {
-    if (saved_ < 0)
+    if (!saved_)
         return;
     std::fflush(stderr);
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
+    ::dup2(saved_.get(), STDERR_FILENO);
 }
 
 }  // namespace maaref

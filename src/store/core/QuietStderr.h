@@ -2,6 +2,8 @@
 // Silences the process's standard error while a chatty C library works (restored on scope exit).
 #pragma once
 
+#include "UniqueFd.h"
+
 namespace maaref {
 
 // libmdb reports damaged files by printing to stderr and returning null; we report them
@@ -15,7 +17,7 @@ public:
     QuietStderr& operator=(const QuietStderr&) = delete;
 
 private:
-    int saved_ = -1;  // the original stderr, or -1 when nothing was redirected
+    UniqueFd saved_;  // the original stderr, or none when nothing was redirected
 };
 
 }  // namespace maaref

@@ -6,6 +6,7 @@
 #include "JetDatabase.h"
 #include "Provider.h"
 #include "SqliteConnection.h"
+#include "UniqueFd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,26 +72,23 @@ QString kindOf(mode_t mode) {
 // took the file's place since it was looked at cannot hold the program up.
 QByteArray headOf(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
         const int error = errno;
         throw EOleException(
             QStringLiteral("%1: cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         refuseKind(path, status.st_mode);
-    }
     QByteArray head(100, '\0');
     ssize_t got = 0;
     while (got < head.size()) {
-        const ssize_t n = ::read(fd, head.data() + got, size_t(head.size() - got));
+        const ssize_t n = ::read(fd.get(), head.data() + got, size_t(head.size() - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             const int error = errno;
-            ::close(fd);
             throw EOleException(QStringLiteral("%1: cannot be read: %2")
                                     .arg(path, QString::fromLocal8Bit(std::strerror(error))));
         }
@@ -98,7 +96,6 @@ QByteArray headOf(const QString& path) {
             break;
         got += n;
     }
-    ::close(fd);
     head.truncate(got);
     return head;
 }

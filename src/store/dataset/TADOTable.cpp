@@ -554,20 +554,17 @@ void TADOTable::Post() {
     if (!editing())
         return;
     requestUpdateData();
-    try {
-        if (state_ == DataSetState::Edit) {
-            const RowKey key = keys_.at(position_);
-            if (modified_)
-                provider_->update(key, original_, editValues_, changed_);
-            cache_.remove(key);
-        } else {
-            const RowKey key = provider_->insert(editValues_, changed_);
-            keys_.insert(insertPosition_, key);
-            position_ = insertPosition_;
-        }
-    } catch (const Exception& e) {
-        // The store stays editing with the user's values; the move that asked does not happen.
-        throw EDatabaseError(e.message());
+    // A provider's error goes on as it was raised (its class and text): the store stays editing
+    // with the user's values, and the move that asked does not happen.
+    if (state_ == DataSetState::Edit) {
+        const RowKey key = keys_.at(position_);
+        if (modified_)
+            provider_->update(key, original_, editValues_, changed_);
+        cache_.remove(key);
+    } else {
+        const RowKey key = provider_->insert(editValues_, changed_);
+        keys_.insert(insertPosition_, key);
+        position_ = insertPosition_;
     }
     modified_ = false;
     setState(DataSetState::Browse);

@@ -18,6 +18,23 @@ class FilterExpression;
 class TADOConnection;
 class TDataSource;
 
+// The states and what moves the table between them:
+//
+//   from      what                                                   to
+//   --------  -----------------------------------------------------  --------
+//   Inactive  Open(), setActive(true) (after loaded())               Browse
+//   Browse    Edit(), a view's typing (through Edit)                 Edit
+//   Browse    Edit() on an empty set (it appends)                    Insert
+//   Browse    Insert(), Append()                                     Insert
+//   Edit      Post() written, Cancel(), Delete()                     Browse
+//   Insert    Post() written, Cancel(), Delete() (cancels)           Browse
+//   Edit      a move, setFiltered(), CheckBrowseMode(): settles the
+//   Insert    edit first (Post when a field was changed, else
+//             Cancel), then does what was asked                      Browse
+//   Edit      Post() failing (the provider's error goes on as raised):
+//   Insert    the values typed are kept, the move that asked does
+//             not happen                                             the same
+//   any       Close(), setActive(false)                              Inactive
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 
 // Holds the keys of the current set and a small cache of records; the texts stay in the file

@@ -6,12 +6,14 @@
 #include <QByteArray>
 #include <QVector>
 
+#include "JetFormat.h"
+
 namespace maaref {
 
 class JetDataPage {
 public:
     struct Row {
-        int flags = 0;  // the top bits of its entry: JetPage::kDeletedFlag, JetPage::kOverflowFlag
+        int flags = 0;  // the top bits of its entry: jet::kRowDeleted, jet::kRowMoved
         QByteArray bytes;
     };
 
@@ -36,8 +38,6 @@ public:
     bool empty() const;
     // The page with the rows packed; its header is the original page's. Call only when it fits.
     QByteArray packed() const;
-
-    static constexpr int kMostRows = 255;
 
 private:
     QByteArray header_;

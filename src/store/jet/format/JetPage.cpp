@@ -1,26 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JetPage.h"
 
-#include "JetFile.h"
-
 namespace maaref {
 
 bool JetPage::isLongValuePage(QByteArrayView page) {
-    return type(page) == kData && page.sliced(4, 4) == QByteArrayView("LVAL");
+    return type(page) == jet::kDataPage &&
+           page.sliced(jet::kDataPageOwnerOffset, 4) == QByteArrayView(jet::kLongValueOwner, 4);
 }
 
 std::optional<JetRowSpan> JetPage::rowSpan(QByteArrayView page, int row) {
     const int rows = rowCount(page);
-    if (row < 0 || row >= rows || kFirstRowEntry + 2 * rows > JetFile::kPageSize)
+    if (row < 0 || row >= rows || jet::kFirstRowEntry + 2 * rows > jet::kPageSize)
         return std::nullopt;
-    const int entry = le16(bytes(page) + kFirstRowEntry + 2 * row);
-    const int end =
-        row == 0 ? JetFile::kPageSize : le16(bytes(page) + kFirstRowEntry + 2 * (row - 1)) & kOffsetMask;
+    const int entry = qFromLittleEndian<quint16>(bytes(page) + jet::kFirstRowEntry + 2 * row);
+    const int end = row == 0 ? jet::kPageSize
+                             : qFromLittleEndian<quint16>(bytes(page) + jet::kFirstRowEntry + 2 * (row - 1)) &
+                                   jet::kRowOffsetMask;
     JetRowSpan span;
-    span.start = entry & kOffsetMask;
-    span.deleted = entry & kDeletedFlag;
-    span.overflow = entry & kOverflowFlag;
-    if (span.start < kFirstRowEntry + 2 * rows || span.start > end || end > JetFile::kPageSize)
+    span.start = entry & jet::kRowOffsetMask;
+    span.deleted = entry & jet::kRowDeleted;
+    span.overflow = entry & jet::kRowMoved;
+    if (span.start < jet::kFirstRowEntry + 2 * rows || span.start > end || end > jet::kPageSize)
         return std::nullopt;
     span.size = end - span.start;
     return span;

@@ -9,9 +9,6 @@
 namespace maaref {
 namespace {
 
-constexpr int kPageHeader = 8;        // type, flag, free space, next page
-constexpr int kColumnsStart = 63;     // after the fixed part and the row counts of the indexes
-constexpr int kIndexCountEntry = 12;  // per stored index, before the columns
 constexpr int kColumnEntry = 25;
 constexpr int kIndexDataEntry = 52;
 constexpr int kIndexEntry = 28;
@@ -20,7 +17,8 @@ constexpr int kMostDefinitionPages = 64;
 // Bounds-checked little-endian reads from the joined definition.
 class Cursor {
 public:
-    Cursor(const JetFile& file, const QByteArray& bytes) : file_(file), bytes_(bytes) {}
+    Cursor(const JetFile& file, const QByteArray& bytes)
+        : file_(file), bytes_(bytes), data_(reinterpret_cast<const uchar*>(bytes.constData())) {}
     void need(qsizetype at, qsizetype size) const {
         if (at < 0 || size < 0 || at + size > bytes_.size())
             file_.damaged(QStringLiteral("a table definition is cut short"));
@@ -31,11 +29,11 @@ public:
     }
     int u16(qsizetype at) const {
         need(at, 2);
-        return uchar(bytes_[at]) | uchar(bytes_[at + 1]) << 8;
+        return qFromLittleEndian<quint16>(data_ + at);
     }
     quint32 u32(qsizetype at) const {
         need(at, 4);
-        return quint32(u16(at)) | quint32(u16(at + 2)) << 16;
+        return qFromLittleEndian<quint32>(data_ + at);
     }
     // A name: its size in bytes, then its text.
     QString name(qsizetype& at) const {
@@ -49,6 +47,7 @@ public:
 private:
     const JetFile& file_;
     const QByteArray& bytes_;
+    const uchar* data_;
 };
 
 }  // namespace
@@ -60,28 +59,28 @@ JetTableDefinition JetTableDefinition::read(const JetFile& file, quint32 page) {
         if (def.pages_.size() == kMostDefinitionPages || def.pages_.contains(next))
             file.damaged(QStringLiteral("a table definition runs on without end"));
         const QByteArray bytes = file.page(next);
-        if (uchar(bytes[0]) != 0x02 || uchar(bytes[1]) != 0x01)
+        if (uchar(bytes[0]) != jet::kDefinitionPage || uchar(bytes[1]) != 0x01)
             file.damaged(QStringLiteral("page %1 is not a table definition").arg(next));
         def.pages_.append(next);
-        def.bytes_ += def.pages_.size() == 1 ? bytes : bytes.mid(kPageHeader);
-        next = quint32(uchar(bytes[4])) | quint32(uchar(bytes[5])) << 8 | quint32(uchar(bytes[6])) << 16 |
-               quint32(uchar(bytes[7])) << 24;
+        def.bytes_ += def.pages_.size() == 1 ? bytes : bytes.mid(jet::kDefinitionPageHeader);
+        next = qFromLittleEndian<quint32>(bytes.constData() + jet::kDefinitionNextPageOffset);
     }
 
     const Cursor in(file, def.bytes_);
-    def.rowCount_ = in.u32(kRowCountOffset);
-    def.nextAutoNumber_ = in.u32(kAutoNumberOffset);
-    def.maxColumns_ = in.u16(41);
-    def.variableColumns_ = in.u16(43);
-    const int columnCount = in.u16(45);
-    const quint32 indexCount = in.u32(47);
-    const quint32 indexDataCount = in.u32(51);
-    def.usedPages_ = in.u32(55);
-    def.freePages_ = in.u32(59);
+    def.rowCount_ = in.u32(jet::kDefinitionRowCountOffset);
+    def.nextAutoNumber_ = in.u32(jet::kDefinitionAutoNumberOffset);
+    def.maxColumns_ = in.u16(jet::kDefinitionMaxColumnsOffset);
+    def.variableColumns_ = in.u16(jet::kDefinitionVariableColumnsOffset);
+    const int columnCount = in.u16(jet::kDefinitionColumnCountOffset);
+    const quint32 indexCount = in.u32(jet::kDefinitionIndexCountOffset);
+    const quint32 indexDataCount = in.u32(jet::kDefinitionIndexDataCountOffset);
+    def.usedPages_ = in.u32(jet::kDefinitionUsedPagesOffset);
+    def.pagesWithRoom_ = in.u32(jet::kDefinitionPagesWithRoomOffset);
     if (indexCount > 1000 || indexDataCount > 1000 || columnCount == 0)
         file.damaged(QStringLiteral("a table definition is not readable"));
 
-    qsizetype at = kColumnsStart + qsizetype(indexDataCount) * kIndexCountEntry;
+    qsizetype at =
+        jet::kDefinitionIndexCountsStart + qsizetype(indexDataCount) * jet::kDefinitionIndexCountEntry;
     for (int i = 0; i < columnCount; ++i, at += kColumnEntry) {
         JetColumn column;
         column.definitionOffset = int(at);

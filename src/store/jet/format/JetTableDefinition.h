@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include "JetFormat.h"
+
 namespace maaref {
 
 class JetFile;
@@ -82,13 +84,10 @@ public:
     const QVector<JetColumn>& columns() const { return columns_; }
     const QVector<JetIndexData>& indexData() const { return indexData_; }
     const QVector<JetIndex>& indexes() const { return indexes_; }
-    quint32 usedPages() const { return usedPages_; }  // page << 8 | row of the table's page map
-    quint32 freePages() const { return freePages_; }  // pages that have room for rows
+    quint32 usedPages() const { return usedPages_; }          // page << 8 | row of the table's page map
+    quint32 pagesWithRoom() const { return pagesWithRoom_; }  // pages that have room for rows
     // Whether anything follows the index names that this reader does not know how to place.
     bool fullyUnderstood() const { return understood_; }
-
-    static constexpr int kRowCountOffset = 16;
-    static constexpr int kAutoNumberOffset = 20;
 
 private:
     QVector<quint32> pages_;
@@ -101,7 +100,7 @@ private:
     QVector<JetIndexData> indexData_;
     QVector<JetIndex> indexes_;
     quint32 usedPages_ = 0;
-    quint32 freePages_ = 0;
+    quint32 pagesWithRoom_ = 0;
     bool understood_ = true;
 };
 

@@ -10,25 +10,26 @@
 namespace maaref {
 namespace {
 
-constexpr int kMapPageHeader = 4;
-constexpr quint32 kPagesPerMapPage = (JetFile::kPageSize - kMapPageHeader) * 8;
+constexpr int kMapPageHeader = 4;  // type, flag, 2 unused
+constexpr quint32 kPagesPerMapPage = (jet::kPageSize - kMapPageHeader) * 8;
 
 }  // namespace
 
 JetUsageMap JetUsageMap::read(const JetFile& file, quint32 pointer) {
     JetUsageMap map;
-    map.page_ = pointer >> 8;
-    const int row = int(pointer & 0xFF);
+    const jet::RowLocation place = jet::RowLocation::unpack(pointer);
+    map.page_ = place.page;
+    const int row = place.row;
     const QByteArray page = file.page(map.page_);
     const std::optional<JetRowSpan> span = JetPage::rowSpan(page, row);
-    if (!span || span->size < 5 || JetPage::type(page) != JetPage::kData)
+    if (!span || span->size < 5 || JetPage::type(page) != jet::kDataPage)
         file.damaged(QStringLiteral("a page map (page %1, row %2) cannot be read").arg(map.page_).arg(row));
     map.rowStart_ = span->start;
     map.rowSize_ = span->size;
     const auto* at = reinterpret_cast<const uchar*>(page.constData()) + span->start;
     if (at[0] == 0x00) {
         map.inline_ = true;
-        map.start_ = JetPage::le32(at + 1);
+        map.start_ = qFromLittleEndian<quint32>(at + 1);
         map.count_ = quint32(span->size - 5) * 8;
         for (quint32 bit = 0; bit < map.count_; ++bit)
             if (at[5 + bit / 8] >> (bit % 8) & 1)
@@ -36,12 +37,12 @@ JetUsageMap JetUsageMap::read(const JetFile& file, quint32 pointer) {
     } else if (at[0] == 0x01) {
         map.inline_ = false;
         for (int k = 0; 1 + 4 * k + 4 <= span->size; ++k) {
-            const quint32 mapPage = JetPage::le32(at + 1 + 4 * k);
+            const quint32 mapPage = qFromLittleEndian<quint32>(at + 1 + 4 * k);
             map.mapPages_.append(mapPage);
             if (mapPage == 0)
                 continue;
             const QByteArray bits = file.page(mapPage);
-            if (JetPage::type(bits) != JetPage::kPageMap)
+            if (JetPage::type(bits) != jet::kUsageMapPage)
                 file.damaged(QStringLiteral("page %1 is not a page map").arg(mapPage));
             const auto* b = reinterpret_cast<const uchar*>(bits.constData()) + kMapPageHeader;
             for (quint32 bit = 0; bit < kPagesPerMapPage; ++bit)
@@ -94,7 +95,7 @@ bool JetUsageMap::moveToCover(JetChange& change, quint32 page, quint32 firstFree
         return false;
     start_ = page - page % 8;
     QByteArray& bytes = change.page(page_);
-    JetPage::put32(bytes.data() + rowStart_ + 1, start_);
+    qToLittleEndian<quint32>(start_, bytes.data() + rowStart_ + 1);
     set_.clear();
     for (quint32 bit = 0; bit < count_; ++bit) {
         const bool free = start_ + bit >= firstFree;

@@ -22,7 +22,7 @@ QByteArray JetChange::peek(quint32 number) const {
 
 quint32 JetChange::addPage() {
     const quint32 number = pageCount_++;
-    pages_.emplace(number, QByteArray(4096, '\0'));
+    pages_.emplace(number, QByteArray(jet::kPageSize, '\0'));
     return number;
 }
 

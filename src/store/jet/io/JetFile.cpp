@@ -43,40 +43,35 @@ JetFile::JetFile(QString path, Access access) : path_(std::move(path)), cache_(k
     // we may not write cannot take its journal: both open for reading only.
     if (access == Access::AsAllowed && markedWritable() && ::access(name.constData(), W_OK) == 0 &&
         ::access(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), W_OK) == 0)
-        fd_ = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    writable_ = fd_ >= 0;
-    if (fd_ < 0)
-        fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
+        fd_ = UniqueFd(::open(name.constData(), O_RDWR | O_CLOEXEC));
+    writable_ = fd_.valid();
+    if (!fd_)
+        fd_ = UniqueFd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd_)
         throw EOleException(QStringLiteral("%1: cannot be read: %2")
                                 .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
     readState();
     noteOwnState(false);
 }
 
-JetFile::JetFile(QString path, int descriptor)
-    : path_(std::move(path)), fd_(descriptor), cache_(kCachedPages) {
-    try {
-        readState();
-        noteOwnState(false);
-    } catch (...) {
-        ::close(fd_);
-        throw;
-    }
+JetFile::JetFile(QString path, UniqueFd descriptor)
+    : path_(std::move(path)), fd_(std::move(descriptor)), cache_(kCachedPages) {
+    readState();
+    noteOwnState(false);
 }
 
 std::unique_ptr<JetFile> JetFile::reopen(const JetFile& other) {
-    return reopen(other.path_, other.fd_, other.identity());
+    return reopen(other.path_, other.fd_.get(), other.identity());
 }
 
 std::unique_ptr<JetFile> JetFile::reopen(const QString& path, int descriptor, Identity identity) {
     // Through the other's descriptor the very file it reads is opened again, wherever it has been
     // moved; only where that is not possible, by its name.
     const QByteArray alias = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(descriptor);
-    const int fd = ::open(alias.constData(), O_RDONLY | O_CLOEXEC);
+    UniqueFd fd(::open(alias.constData(), O_RDONLY | O_CLOEXEC));
     std::unique_ptr<JetFile> file;
-    if (fd >= 0) {
-        file.reset(new JetFile(path, fd));
+    if (fd) {
+        file.reset(new JetFile(path, std::move(fd)));
         if (file->identity() == identity)
             return file;
     }
@@ -90,13 +85,12 @@ std::unique_ptr<JetFile> JetFile::reopen(const QString& path, int descriptor, Id
 }
 
 JetFile::~JetFile() {
-    if (fd_ < 0)
+    if (!fd_)
         return;
     // The journal kept between changes goes with the file's last writer; not while another handle
     // (a search beside the window, another copy of this program) is reading or writing.
-    if (writable_ && JetJournal::exists(path_) && ::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+    if (writable_ && JetJournal::exists(path_) && ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0)
         JetJournal::discard(path_);
-    ::close(fd_);
 }
 
 bool JetFile::markedWritable() const {
@@ -107,27 +101,28 @@ bool JetFile::markedWritable() const {
 
 void JetFile::readState() {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0)
+    if (::fstat(fd_.get(), &st) != 0)
         throw EOleException(QStringLiteral("%1: cannot be read: %2")
                                 .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
     size_ = st.st_size;
     modifiedNs_ = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     inode_ = st.st_ino;
     device_ = st.st_dev;
-    pageCount_ = quint32(std::min<off_t>(st.st_size / kPageSize, 0xFFFFFF));
+    pageCount_ = quint32(std::min<off_t>(st.st_size / jet::kPageSize, 0xFFFFFF));
 }
 
 void JetFile::noteOwnState(bool onFile) {
     noted_ = {size_, modifiedNs_};
     if (onFile && writable_) {
         const QByteArray note = writtenNote(size_, modifiedNs_);
-        ::fsetxattr(fd_, kWrittenNote, note.constData(), size_t(note.size()), 0);  // where notes can be kept
+        ::fsetxattr(fd_.get(), kWrittenNote, note.constData(), size_t(note.size()),
+                    0);  // where notes can be kept
     }
 }
 
 QString JetFile::changedUnderneath() {
     struct stat opened {};
-    if (::fstat(fd_, &opened) != 0)
+    if (::fstat(fd_.get(), &opened) != 0)
         return QStringLiteral("cannot be examined: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat there {};
     if (::stat(QFile::encodeName(path_).constData(), &there) != 0) {
@@ -147,7 +142,7 @@ QString JetFile::changedUnderneath() {
     // Changed since: by another copy of this program when that copy noted the change on the file,
     // or left a change half made that its journal undoes before anything is written here.
     char note[64];
-    const ssize_t n = ::fgetxattr(fd_, kWrittenNote, note, sizeof note);
+    const ssize_t n = ::fgetxattr(fd_.get(), kWrittenNote, note, sizeof note);
     const bool noNotes = n < 0 && (errno == ENOTSUP || errno == EOPNOTSUPP);
     if (noNotes || (n > 0 && QByteArrayView(note, n) == writtenNote(opened.st_size, modified)) ||
         JetJournal::pending(path_)) {
@@ -168,11 +163,11 @@ QByteArray JetFile::page(quint32 number) const {
         return *cached;
     if (number >= pageCount_)
         damaged(QStringLiteral("page %1 lies past the end of the file").arg(number));
-    QByteArray bytes(kPageSize, Qt::Uninitialized);
+    QByteArray bytes(jet::kPageSize, Qt::Uninitialized);
     qint64 done = 0;
-    while (done < kPageSize) {
-        const ssize_t n =
-            ::pread(fd_, bytes.data() + done, size_t(kPageSize - done), off_t(number) * kPageSize + done);
+    while (done < jet::kPageSize) {
+        const ssize_t n = ::pread(fd_.get(), bytes.data() + done, size_t(jet::kPageSize - done),
+                                  off_t(number) * jet::kPageSize + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -190,22 +185,23 @@ quint32 JetFile::readPages(quint32 first, quint32 count, char* into) const {
     if (first >= pageCount_)
         return 0;
     count = std::min(count, pageCount_ - first);
-    const size_t wanted = size_t(count) * kPageSize;
+    const size_t wanted = size_t(count) * jet::kPageSize;
     size_t done = 0;
     while (done < wanted) {
-        const ssize_t n = ::pread(fd_, into + done, wanted - done, off_t(first) * kPageSize + off_t(done));
+        const ssize_t n =
+            ::pread(fd_.get(), into + done, wanted - done, off_t(first) * jet::kPageSize + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += size_t(n);
     }
-    return quint32(done / kPageSize);
+    return quint32(done / jet::kPageSize);
 }
 
 void JetFile::refresh() {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0)
+    if (::fstat(fd_.get(), &st) != 0)
         return;
     const qint64 modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     if (st.st_size != size_ || modified != modifiedNs_ || st.st_ino != inode_)
@@ -235,7 +231,7 @@ void JetFile::write(const JetChange& change, const std::function<QString()>& che
             }
         };
     try {
-        JetJournal::write(path_, fd_, change, readBack);
+        JetJournal::write(path_, fd_.get(), change, readBack);
     } catch (...) {
         forget();
         noteOwnState(true);  // the pages put back are this program's doing too
@@ -255,7 +251,7 @@ void JetFile::recover() {
                            "file cannot be written")
                 .arg(path_));
     const Lock lock(*this, true);
-    JetJournal::rollBack(path_, fd_);
+    JetJournal::rollBack(path_, fd_.get());
     forget();
     noteOwnState(true);
 }
@@ -267,7 +263,7 @@ JetFile::Lock::Lock(const JetFile& file, bool exclusive) : file_(file) {
     }
     const int operation = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     const StoreWait::Scope mayWait;
-    for (int waited = 0; ::flock(file_.fd_, operation) != 0; waited += 10) {
+    for (int waited = 0; ::flock(file_.fd_.get(), operation) != 0; waited += 10) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
             ++file_.lockDepth_;  // a file system without locks: nothing to respect
             return;
@@ -286,7 +282,7 @@ JetFile::Lock::Lock(const JetFile& file, bool exclusive) : file_(file) {
 
 JetFile::Lock::~Lock() {
     if (--file_.lockDepth_ == 0 && held_) {
-        ::flock(file_.fd_, LOCK_UN);
+        ::flock(file_.fd_.get(), LOCK_UN);
         file_.exclusive_ = false;
     }
 }

@@ -10,14 +10,22 @@
 
 #include <sys/types.h>
 
+#include "JetFormat.h"
+#include "UniqueFd.h"
+
 namespace maaref {
 
 class JetChange;
 
+// Threads: a JetFile belongs to the thread that uses it, one at a time. Its const methods change
+// it too (page() fills the cache, a Lock counts on it), so two threads never call into the same
+// handle, not even through a const reference. A thread that needs the file reads it through a
+// handle of its own: reopen(path, descriptor, identity), from what was noted of this handle on its
+// own thread (path(), descriptor() and identity() stay as they are for the handle's life), while
+// this handle is kept open. Sharing ownership with such a thread (to keep the descriptor open for
+// it) is safe: the last owner closes it, and no other thread calls into it meanwhile.
 class JetFile {
 public:
-    static constexpr int kPageSize = 4096;
-
     // Tells this file from another at the same path (one put in its place, say).
     struct Identity {
         dev_t device = 0;
@@ -41,7 +49,7 @@ public:
     JetFile& operator=(const JetFile&) = delete;
 
     const QString& path() const { return path_; }
-    int descriptor() const { return fd_; }
+    int descriptor() const { return fd_.get(); }
     quint32 pageCount() const { return pageCount_; }
     Identity identity() const { return {device_, inode_}; }
 
@@ -92,7 +100,7 @@ public:
     };
 
 private:
-    JetFile(QString path, int descriptor);
+    JetFile(QString path, UniqueFd descriptor);
     void readState();
     // Notes the file as this program leaves it (at open and after each of its writes), here and
     // on the file for the other copies of this program.
@@ -105,8 +113,9 @@ private:
     };
 
     QString path_;
-    int fd_ = -1;
+    UniqueFd fd_;
     bool writable_ = false;
+    // Changed by const methods (a Lock, page()): see the thread contract above.
     mutable int lockDepth_ = 0;
     mutable bool exclusive_ = false;
     quint32 pageCount_ = 0;

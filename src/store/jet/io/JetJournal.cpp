@@ -4,11 +4,13 @@
 #include "Exception.h"
 #include "JetChange.h"
 #include "JetFile.h"
+#include "UniqueFd.h"
 #include "WriteAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,8 +25,12 @@ namespace {
 // number drawn for this change; then each page (its number, its old bytes); then a checksum of
 // all that. What lies after the checksum is left from earlier, longer changes and is not read.
 constexpr char kMagic[16] = {'M', 'a', 'a', 'r', 'e', 'f', 'J', 'e', 't', 'J', 'o', 'u', 'r', 'n', 'a', 'l'};
-constexpr qsizetype kHeader = 16 + 8 + 4 + 8;
-constexpr qsizetype kEntry = 4 + JetFile::kPageSize;
+constexpr qsizetype kSizeOffset = 16;   // 64 bits: the file's size before the change
+constexpr qsizetype kCountOffset = 24;  // 32 bits: pages saved
+constexpr qsizetype kDrawnOffset = 28;  // 64 bits: drawn for this change
+constexpr qsizetype kHeader = kDrawnOffset + 8;
+constexpr qsizetype kEntryPage = 4;  // 32 bits: the page's number, then its old bytes
+constexpr qsizetype kEntry = kEntryPage + jet::kPageSize;
 constexpr qsizetype kChecksum = 8;
 
 quint64 fnv1a(const char* data, qsizetype size) {
@@ -34,24 +40,6 @@ quint64 fnv1a(const char* data, qsizetype size) {
         hash *= 0x100000001b3ULL;
     }
     return hash;
-}
-
-void put32(char* at, quint32 value) {
-    for (int i = 0; i < 4; ++i) at[i] = char(value >> (8 * i));
-}
-
-void put64(char* at, quint64 value) {
-    for (int i = 0; i < 8; ++i) at[i] = char(value >> (8 * i));
-}
-
-quint32 get32(const char* at) {
-    return uchar(at[0]) | uchar(at[1]) << 8 | uchar(at[2]) << 16 | quint32(uchar(at[3])) << 24;
-}
-
-quint64 get64(const char* at) {
-    quint64 value = 0;
-    for (int i = 7; i >= 0; --i) value = value << 8 | uchar(at[i]);
-    return value;
 }
 
 QString systemError() {
@@ -78,12 +66,10 @@ bool writeAll(int fd, const char* data, qsizetype size, off_t at) {
 
 // Makes the folder's list of names durable (a created or removed journal).
 void syncFolder(const QString& file) {
-    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    const UniqueFd dir(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir)
+        ::fsync(dir.get());
 }
 
 // The length of the journal's change up to its checksum, or 0 when the journal holds no complete
@@ -91,20 +77,23 @@ void syncFolder(const QString& file) {
 qsizetype completeLength(const QByteArray& journal) {
     if (journal.size() < kHeader + kChecksum || std::memcmp(journal.constData(), kMagic, 16) != 0)
         return 0;
-    const quint32 count = get32(journal.constData() + 24);
+    const quint32 count = qFromLittleEndian<quint32>(journal.constData() + kCountOffset);
     if (count > quint64(journal.size() - kHeader - kChecksum) / kEntry)
         return 0;
     const qsizetype length = kHeader + qsizetype(count) * kEntry;
-    return fnv1a(journal.constData(), length) == get64(journal.constData() + length) ? length : 0;
+    return fnv1a(journal.constData(), length) == qFromLittleEndian<quint64>(journal.constData() + length)
+               ? length
+               : 0;
 }
 
 // Puts the pages saved in a complete journal back, with the file's old size, and flushes them.
 bool restore(const QByteArray& journal, int fd) {
-    const quint64 size = get64(journal.constData() + 16);
-    const quint32 count = get32(journal.constData() + 24);
+    const quint64 size = qFromLittleEndian<quint64>(journal.constData() + kSizeOffset);
+    const quint32 count = qFromLittleEndian<quint32>(journal.constData() + kCountOffset);
     for (quint32 i = 0; i < count; ++i) {
         const char* entry = journal.constData() + kHeader + qsizetype(i) * kEntry;
-        if (!writeAll(fd, entry + 4, JetFile::kPageSize, off_t(get32(entry)) * JetFile::kPageSize))
+        if (!writeAll(fd, entry + kEntryPage, jet::kPageSize,
+                      off_t(qFromLittleEndian<quint32>(entry)) * jet::kPageSize))
             return false;
     }
     return ::ftruncate(fd, off_t(size)) == 0 && ::fsync(fd) == 0;
@@ -158,21 +147,21 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
     // The journal: the file's size, then the old bytes of every page the change overwrites.
     QByteArray journal(kHeader, '\0');
     std::memcpy(journal.data(), kMagic, 16);
-    put64(journal.data() + 16, quint64(change.filePages()) * JetFile::kPageSize);
-    put64(journal.data() + 28, QRandomGenerator::global()->generate64());
+    qToLittleEndian<quint64>(quint64(change.filePages()) * jet::kPageSize, journal.data() + kSizeOffset);
+    qToLittleEndian<quint64>(QRandomGenerator::global()->generate64(), journal.data() + kDrawnOffset);
     quint32 saved = 0;
     for (const auto& [number, bytes] : change.pages()) {
         if (number >= change.filePages())
             continue;
-        char head[4];
-        put32(head, number);
-        journal.append(head, 4);
+        char head[kEntryPage];
+        qToLittleEndian<quint32>(number, head);
+        journal.append(head, kEntryPage);
         journal.append(change.file().page(number));
         ++saved;
     }
-    put32(journal.data() + 24, saved);
+    qToLittleEndian<quint32>(saved, journal.data() + kCountOffset);
     char sum[kChecksum];
-    put64(sum, fnv1a(journal.constData(), journal.size()));
+    qToLittleEndian<quint64>(fnv1a(journal.constData(), journal.size()), sum);
     journal.append(sum, kChecksum);
 
     // The journal kept from the last change is overwritten in place; a new one needs its name
@@ -180,17 +169,18 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
     const QString path = pathFor(database);
     const QByteArray name = QFile::encodeName(path);
     bool created = false;
-    int j = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (j < 0 && errno == ENOENT) {
-        j = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        created = j >= 0;
+    UniqueFd j(::open(name.constData(), O_RDWR | O_CLOEXEC));
+    if (!j && errno == ENOENT) {
+        j = UniqueFd(::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        created = j.valid();
     }
-    if (j < 0)
+    if (!j)
         fail(database, QStringLiteral("cannot save the record: its journal %1 cannot be created").arg(path));
-    const bool journaled = writeAll(j, journal.constData(), journal.size(), 0) && ::fdatasync(j) == 0;
+    const bool journaled =
+        writeAll(j.get(), journal.constData(), journal.size(), 0) && ::fdatasync(j.get()) == 0;
     if (!journaled) {
         const int journalError = errno;
-        ::close(j);
+        j.reset();
         ::unlink(name.constData());
         errno = journalError;
         fail(database, QStringLiteral("cannot save the record: its journal cannot be written"));
@@ -200,7 +190,7 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
 
     bool written = true;
     for (const auto& [number, bytes] : change.pages())
-        if (!writeAll(fd, bytes.constData(), bytes.size(), off_t(number) * JetFile::kPageSize)) {
+        if (!writeAll(fd, bytes.constData(), bytes.size(), off_t(number) * jet::kPageSize)) {
             written = false;
             break;
         }
@@ -209,15 +199,13 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
         // Puts back what was written; the journal keeps the change if even that fails, for the
         // next open.
         if (restore(journal, fd))
-            markDone(j);
-        ::close(j);
+            markDone(j.get());
         errno = writeError;
         fail(database, QStringLiteral("cannot save the record"));
     }
     if (const QString found = check ? check() : QString(); !found.isEmpty()) {
         // What was written does not read back as it should: the file gets its old bytes again.
-        const bool restored = restore(journal, fd) && markDone(j);
-        ::close(j);
+        const bool restored = restore(journal, fd) && markDone(j.get());
         throw EOleException(
             restored ? QStringLiteral("%1: %2; the file was put back as it was, so nothing was changed")
                            .arg(database, found)
@@ -225,16 +213,14 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
                                       "it back when it is next opened")
                            .arg(database, found));
     }
-    if (!markDone(j)) {
+    if (!markDone(j.get())) {
         // The journal would undo the saved change at the next open: undone now, so that the
         // record is reported as not saved and the file agrees.
         const int doneError = errno;
         restore(journal, fd);
-        ::close(j);
         errno = doneError;
         fail(database, QStringLiteral("cannot save the record: its journal cannot be closed"));
     }
-    ::close(j);
 }
 
 void JetJournal::discard(const QString& database) {

@@ -11,9 +11,6 @@
 namespace maaref {
 namespace {
 
-constexpr quint32 kFreePageMap = 1 << 8;  // page 1, row 0
-constexpr int kDead = JetPage::kDeletedFlag | JetPage::kOverflowFlag;
-
 bool allZero(const QByteArray& page) {
     return page.count('\0') == page.size();
 }
@@ -73,15 +70,15 @@ QString JetChangeCheck::run(JetTableReader& reader) const {
     // leaves alone as it was.
     const JetTableDefinition definition = JetTableDefinition::read(file, table);
     const JetUsageMap owned = JetUsageMap::read(file, definition.usedPages());
-    const JetUsageMap free = JetUsageMap::read(file, kFreePageMap);
+    const JetUsageMap free = JetUsageMap::read(file, jet::kFreePageMapPlace);
     // The rows of the page maps change with the pages they list.
-    std::set<JetRowLocation> maps{kFreePageMap, definition.usedPages(), definition.freePages()};
+    std::set<JetRowLocation> maps{jet::kFreePageMapPlace, definition.usedPages(), definition.pagesWithRoom()};
     for (const JetIndexData& index : definition.indexData()) maps.insert(index.usedPages);
     for (const auto& [number, prepared] : change_.pages()) {
         const QByteArray page = file.page(number);
         if (page != prepared)
             return QStringLiteral("page %1 does not hold what was written to it").arg(number);
-        const bool tableRows = JetPage::type(page) == JetPage::kData && !JetPage::isLongValuePage(page) &&
+        const bool tableRows = JetPage::type(page) == jet::kDataPage && !JetPage::isLongValuePage(page) &&
                                JetPage::tableOf(page) == table;
         if (tableRows && !owned.contains(number))
             return QStringLiteral("page %1 holds rows of the table but is not in its map of pages")
@@ -93,14 +90,14 @@ QString JetChangeCheck::run(JetTableReader& reader) const {
             return QStringLiteral("page %1 is in use but listed as free").arg(number);
 
         const auto old = before_.find(number);
-        if (old == before_.end() || JetPage::type(old->second) != JetPage::kData)
+        if (old == before_.end() || JetPage::type(old->second) != jet::kDataPage)
             continue;
         const int rows = JetPage::rowCount(old->second);
         for (int row = 0; row < rows; ++row) {
-            const JetRowLocation place = number << 8 | quint32(row);
+            const JetRowLocation place = jet::RowLocation{number, row}.pack();
             const std::optional<JetRowSpan> was = JetPage::rowSpan(old->second, row);
-            if (!was || (JetPage::rowEntry(old->second, row) & kDead) == kDead || mayChange_.count(place) ||
-                maps.count(place))
+            if (!was || (JetPage::rowEntry(old->second, row) & jet::kRowDead) == jet::kRowDead ||
+                mayChange_.count(place) || maps.count(place))
                 continue;
             const std::optional<JetRowSpan> now = JetPage::rowSpan(page, row);
             if (!now || JetPage::rowEntry(page, row) >> 14 != JetPage::rowEntry(old->second, row) >> 14 ||

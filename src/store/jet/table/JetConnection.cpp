@@ -23,7 +23,6 @@
 namespace maaref {
 namespace {
 
-constexpr qint64 kPageSize = 4096;  // Jet 4 and ACE
 constexpr int kVersionOffset = 0x14;
 
 QString damaged(const QString& file) {
@@ -60,7 +59,7 @@ int checkHeader(const QString& file) {
                                            "(version %2)")
                                 .arg(file)
                                 .arg(version));
-    if (size % kPageSize != 0 || size < 3 * kPageSize)
+    if (size % jet::kPageSize != 0 || size < 3 * jet::kPageSize)
         throw EOleException(damaged(file));
     return version;
 }

@@ -2,7 +2,7 @@
 #include "JetKeySearch.h"
 
 #include "Exception.h"
-#include "JetFileMap.h"
+#include "JetFileMapping.h"
 #include "JetPageWindow.h"
 
 #include <QThread>
@@ -33,7 +33,7 @@ void lowerTo(std::atomic<size_t>& value, size_t to) {
 
 }  // namespace
 
-JetKeySearch::JetKeySearch(std::shared_ptr<const JetFile> file, std::shared_ptr<const JetFileMap> map,
+JetKeySearch::JetKeySearch(std::shared_ptr<const JetFile> file, std::shared_ptr<const JetFileMapping> map,
                            JetTableDefinition definition, QString tableName, std::vector<JetRowLocation> rows,
                            FilterExpression filter)
     : file_(std::move(file)),

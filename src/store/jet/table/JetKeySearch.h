@@ -14,7 +14,7 @@
 
 namespace maaref {
 
-class JetFileMap;
+class JetFileMapping;
 
 // Splits the table's row places into ranges and searches them on as many threads as the machine
 // has cores, each reading the file through a handle (descriptor, page cache, lock) of its own, so
@@ -26,7 +26,7 @@ public:
     // `rows` are the table's row places by key, 0 for a key whose row is gone. `file` is the
     // table's file: each thread opens it again (the same file, even when it was renamed since);
     // pages that `map` (when given) holds are read from it.
-    JetKeySearch(std::shared_ptr<const JetFile> file, std::shared_ptr<const JetFileMap> map,
+    JetKeySearch(std::shared_ptr<const JetFile> file, std::shared_ptr<const JetFileMapping> map,
                  JetTableDefinition definition, QString tableName, std::vector<JetRowLocation> rows,
                  FilterExpression filter);
 
@@ -45,7 +45,7 @@ private:
     QString path_;
     int descriptor_;
     JetFile::Identity identity_;
-    std::shared_ptr<const JetFileMap> map_;
+    std::shared_ptr<const JetFileMapping> map_;
     JetTableDefinition definition_;
     QString tableName_;
     std::vector<JetRowLocation> rows_;

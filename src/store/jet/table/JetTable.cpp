@@ -13,10 +13,11 @@
 #include "JetChange.h"
 #include "JetChangeCheck.h"
 #include "JetFile.h"
-#include "JetFileMap.h"
+#include "JetFileMapping.h"
 #include "JetJournal.h"
 #include "JetKeySearch.h"
 #include "JetWriteCheck.h"
+#include "UniqueFd.h"
 #include "WriteAccess.h"
 
 namespace maaref {
@@ -108,11 +109,11 @@ std::unique_ptr<JetKeySearch> JetTable::search(const FilterExpression& filter) {
     if (filter.column() < 0 || filter.column() >= columns_.size())
         throw EOleException(
             QStringLiteral("%1: the filter names a field the table does not have").arg(fileName_));
-    // The map of the file is kept for the next search; it is made again when the file's size has
+    // The mapping of the file is kept for the next search; it is made again when the file's size has
     // changed.
-    if (!map_ || map_->pageCount() != file_->pageCount())
-        map_ = JetFileMap::map(*file_);
-    return std::make_unique<JetKeySearch>(file_, map_, reader_.definition(), reader_.tableName(), rows_,
+    if (!mapping_ || mapping_->pageCount() != file_->pageCount())
+        mapping_ = JetFileMapping::of(*file_);
+    return std::make_unique<JetKeySearch>(file_, mapping_, reader_.definition(), reader_.tableName(), rows_,
                                           filter);
 }
 
@@ -218,10 +219,10 @@ void JetTable::keepBackup(const QString& action) {
     const QString partial = backup + QStringLiteral(".part");
     QFile::remove(partial);
     const QByteArray partialName = QFile::encodeName(partial);
-    const int out = ::open(partialName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    int error = out < 0 ? errno : 0;
+    UniqueFd out(::open(partialName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    int error = out ? 0 : errno;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (off_t at = 0; out >= 0 && error == 0;) {
+    for (off_t at = 0; out && error == 0;) {
         const ssize_t n = ::pread(file_->descriptor(), buffer.data(), size_t(buffer.size()), at);
         if (n < 0 && errno == EINTR)
             continue;
@@ -230,7 +231,7 @@ void JetTable::keepBackup(const QString& action) {
             break;
         }
         for (ssize_t done = 0; done < n && error == 0;) {
-            const ssize_t w = ::write(out, buffer.constData() + done, size_t(n - done));
+            const ssize_t w = ::write(out.get(), buffer.constData() + done, size_t(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
             if (w <= 0)
@@ -240,10 +241,10 @@ void JetTable::keepBackup(const QString& action) {
         }
         at += n;
     }
-    if (out >= 0) {
-        if (error == 0 && ::fsync(out) != 0)
+    if (out) {
+        if (error == 0 && ::fsync(out.get()) != 0)
             error = errno;
-        if (::close(out) != 0 && error == 0)
+        if (out.close() != 0 && error == 0)
             error = errno;
     }
     if (error == 0 && ::rename(partialName.constData(), QFile::encodeName(backup).constData()) != 0)

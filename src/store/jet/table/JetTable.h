@@ -17,7 +17,7 @@ namespace maaref {
 class JetChange;
 class JetChangeCheck;
 class JetFile;
-class JetFileMap;
+class JetFileMapping;
 class JetKeySearch;
 
 class JetTable : public TableProvider {
@@ -81,8 +81,8 @@ private:
     QString fileName_;
     QVector<ColumnInfo> columns_;
     QString refusal_;
-    std::vector<JetRowLocation> rows_;       // by key
-    std::shared_ptr<const JetFileMap> map_;  // the file's pages, as the last search read them
+    std::vector<JetRowLocation> rows_;               // by key
+    std::shared_ptr<const JetFileMapping> mapping_;  // the file's pages, as the last search read them
 };
 
 }  // namespace maaref

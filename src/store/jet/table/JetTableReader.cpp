@@ -3,6 +3,7 @@
 
 #include "Exception.h"
 #include "JetFile.h"
+#include "JetLongValue.h"
 #include "JetPage.h"
 #include "JetPageWindow.h"
 #include "JetText.h"
@@ -22,23 +23,9 @@
 namespace maaref {
 namespace {
 
-// Flags in the first word of a memo/OLE reference: the value follows in the row itself, or
-// fills one row of a long-value page; with neither, it is a chain of long-value rows.
-constexpr quint32 kLongValueInline = 0x80000000;
-constexpr quint32 kLongValueSingleRow = 0x40000000;
-constexpr quint32 kLongValueLengthMask = 0x3FFFFFFF;
-constexpr int kLongValueReference = 12;
 constexpr int kMostRowsInPage = 1000;
 // From this many rows the check at open takes a second thread.
 constexpr size_t kRowsForSecondThread = 2000;
-
-quint32 le32(const uchar* at) {
-    return JetPage::le32(at);
-}
-
-qint64 le64(const uchar* at) {
-    return qint64(quint64(le32(at)) | quint64(le32(at + 4)) << 32);
-}
 
 template <typename Number>
 QString shortestText(Number value) {
@@ -84,7 +71,8 @@ QString dateTimeText(double value) {
 // (it passes the column's precision there), so that values read as they always have.
 QString numericText(const uchar* at, int point) {
     unsigned __int128 magnitude = 0;
-    for (int word = 0; word < 4; ++word) magnitude = magnitude << 32 | le32(at + 1 + 4 * word);
+    for (int word = 0; word < 4; ++word)
+        magnitude = magnitude << 32 | qFromLittleEndian<quint32>(at + 1 + 4 * word);
     QString digits;
     while (magnitude != 0) {
         digits.prepend(QChar(u'0' + int(magnitude % 10)));
@@ -183,16 +171,16 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
         if (number >= file_.pageCount())
             continue;  // a map may cover pages the file does not have yet
         const QByteArray page = file_.page(number);
-        if (JetPage::type(page) != JetPage::kData || JetPage::isLongValuePage(page) ||
+        if (JetPage::type(page) != jet::kDataPage || JetPage::isLongValuePage(page) ||
             JetPage::tableOf(page) != definition_.firstPage())
             continue;
         const int count = JetPage::rowCount(page);
         if (count > kMostRowsInPage)
             fail(QStringLiteral("page %1 of %2 cannot be read").arg(number).arg(tableName_));
         for (int row = 0; row < count; ++row) {
-            if (JetPage::rowEntry(page, row) & JetPage::kDeletedFlag)
+            if (JetPage::rowEntry(page, row) & jet::kRowDeleted)
                 continue;  // deleted, or the new place of a moved row (read from its first place)
-            rows.push_back(number << 8 | quint32(row));
+            rows.push_back(jet::RowLocation{number, row}.pack());
         }
     }
     if (rows.size() != definition_.rowCount())
@@ -270,20 +258,21 @@ void JetTableReader::checkRows(const std::vector<JetRowLocation>& rows, size_t b
 std::optional<JetTableReader::RowBytes> JetTableReader::rowBytes(JetRowLocation location) {
     JetRowLocation at = location;
     for (int hop = 0; hop < 3; ++hop) {
-        const QByteArray page = file_.page(at >> 8);
-        if (JetPage::type(page) != JetPage::kData || JetPage::isLongValuePage(page) ||
+        const jet::RowLocation place = jet::RowLocation::unpack(at);
+        const QByteArray page = file_.page(place.page);
+        if (JetPage::type(page) != jet::kDataPage || JetPage::isLongValuePage(page) ||
             JetPage::tableOf(page) != definition_.firstPage()) {
             if (hop == 0)
                 return std::nullopt;
             fail(QStringLiteral("a moved row of %1 cannot be found").arg(tableName_));
         }
-        const int row = int(at & 0xFF);
+        const int row = place.row;
         if (row >= JetPage::rowCount(page))
             return std::nullopt;
         const int entry = JetPage::rowEntry(page, row);
         // The first place of a row says whether it is deleted; the place it was moved to is
         // marked deleted only so that a scan of the pages passes it by.
-        if (hop == 0 && (entry & JetPage::kDeletedFlag))
+        if (hop == 0 && (entry & jet::kRowDeleted))
             return std::nullopt;
         const std::optional<JetRowSpan> span = JetPage::rowSpan(page, row);
         if (!span)
@@ -291,8 +280,7 @@ std::optional<JetTableReader::RowBytes> JetTableReader::rowBytes(JetRowLocation 
         if (hop == 0 && span->overflow) {
             if (span->size < 4)
                 fail(QStringLiteral("a moved row of %1 cannot be found").arg(tableName_));
-            const auto* p = reinterpret_cast<const uchar*>(page.constData()) + span->start;
-            at = quint32(p[1] | p[2] << 8 | p[3] << 16) << 8 | p[0];
+            at = qFromLittleEndian<quint32>(page.constData() + span->start);
             continue;
         }
         return RowBytes{page.mid(span->start, span->size), at};
@@ -305,7 +293,7 @@ std::optional<std::vector<JetField>> JetTableReader::crack(QByteArrayView row) c
     const int size = int(row.size());
     if (size < 2)
         return std::nullopt;
-    const int rowColumns = JetPage::le16(bytes);
+    const int rowColumns = qFromLittleEndian<quint16>(bytes);
     const int maskSize = (rowColumns + 7) / 8;
     if (maskSize + 2 >= size)
         return std::nullopt;
@@ -313,12 +301,12 @@ std::optional<std::vector<JetField>> JetTableReader::crack(QByteArrayView row) c
     int rowVarColumns = 0;
     std::vector<int> offsets;
     if (definition_.variableColumns() > 0) {
-        rowVarColumns = JetPage::le16(bytes + size - maskSize - 2);
+        rowVarColumns = qFromLittleEndian<quint16>(bytes + size - maskSize - 2);
         if (maskSize + 4 + rowVarColumns * 2 > size)
             return std::nullopt;
         offsets.resize(size_t(rowVarColumns) + 1);
         for (int i = 0; i <= rowVarColumns; ++i)
-            offsets[size_t(i)] = JetPage::le16(bytes + size - maskSize - 4 - 2 * i);
+            offsets[size_t(i)] = qFromLittleEndian<quint16>(bytes + size - maskSize - 4 - 2 * i);
     }
     const int rowFixedColumns = rowColumns - rowVarColumns;
     int fixedFound = 0;
@@ -370,13 +358,14 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
     // the window, is read the usual way (with its errors).
     QByteArrayView row;
     std::optional<RowBytes> copied;
-    const QByteArrayView page = rows.page(location >> 8);
-    if (page.size() == JetFile::kPageSize) {
-        if (JetPage::type(page) != JetPage::kData || JetPage::isLongValuePage(page) ||
+    const jet::RowLocation place = jet::RowLocation::unpack(location);
+    const QByteArrayView page = rows.page(place.page);
+    if (page.size() == jet::kPageSize) {
+        if (JetPage::type(page) != jet::kDataPage || JetPage::isLongValuePage(page) ||
             JetPage::tableOf(page) != definition_.firstPage())
             return false;
-        const int entry = int(location & 0xFF);
-        if (entry >= JetPage::rowCount(page) || (JetPage::rowEntry(page, entry) & JetPage::kDeletedFlag))
+        const int entry = place.row;
+        if (entry >= JetPage::rowCount(page) || (JetPage::rowEntry(page, entry) & jet::kRowDeleted))
             return false;
         const std::optional<JetRowSpan> span = JetPage::rowSpan(page, entry);
         if (!span)
@@ -442,25 +431,25 @@ std::optional<QVariant> JetTableReader::value(const JetColumn& column, QByteArra
         case kJetByte:
             return QVariant(QString::number(at[0]));
         case kJetInt:
-            return QVariant(QString::number(qint16(at[0] | at[1] << 8)));
+            return QVariant(QString::number(qFromLittleEndian<qint16>(at)));
         case kJetLong:
         case kJetComplex:
-            return QVariant(QString::number(qint32(le32(at))));
+            return QVariant(QString::number(qint32(qFromLittleEndian<quint32>(at))));
         case kJetFloat: {
-            const quint32 bits = le32(at);
+            const quint32 bits = qFromLittleEndian<quint32>(at);
             float v;
             std::memcpy(&v, &bits, sizeof v);
             return QVariant(shortestText(v));
         }
         case kJetDouble:
         case kJetDateTime: {
-            const qint64 bits = le64(at);
+            const qint64 bits = qFromLittleEndian<qint64>(at);
             double v;
             std::memcpy(&v, &bits, sizeof v);
             return QVariant(column.type == kJetDouble ? shortestText(v) : dateTimeText(v));
         }
         case kJetMoney:
-            return QVariant(moneyText(le64(at)));
+            return QVariant(moneyText(qFromLittleEndian<qint64>(at)));
         case kJetNumeric:
             return QVariant(numericText(at, column.precision));
         case kJetRepId:
@@ -470,29 +459,39 @@ std::optional<QVariant> JetTableReader::value(const JetColumn& column, QByteArra
     }
 }
 
+std::optional<QByteArrayView> JetTableReader::longValueRow(JetRowLocation place, JetPageWindow* window,
+                                                           QByteArray& cached) {
+    const jet::RowLocation at = jet::RowLocation::unpack(place);
+    if (at.page >= file_.pageCount())
+        return std::nullopt;
+    QByteArrayView page;
+    if (window) {
+        page = window->page(at.page);
+    } else {
+        cached = file_.page(at.page);
+        page = cached;
+    }
+    if (page.size() != jet::kPageSize || !JetPage::isLongValuePage(page))
+        return std::nullopt;
+    const std::optional<JetRowSpan> span = JetPage::rowSpan(page, at.row);
+    if (!span)
+        return std::nullopt;
+    return page.sliced(span->start, span->size);
+}
+
 std::optional<std::vector<JetRowLocation>> JetTableReader::longValuePlaces(QByteArrayView field) {
     std::vector<JetRowLocation> places;
-    if (field.size() < kLongValueReference)
-        return field.isEmpty() ? std::optional(places) : std::nullopt;
-    const auto* reference = reinterpret_cast<const uchar*>(field.data());
-    const quint32 header = le32(reference);
-    if (header & kLongValueInline)
+    if (field.isEmpty())
         return places;
-    quint32 next = le32(reference + 4);
-    const bool chain = !(header & kLongValueSingleRow);
-    // A chain may not have more links than its length has bytes, so a looping one ends too.
-    const quint32 most = chain ? (header & kLongValueLengthMask) : 1;
-    while (next != 0) {
-        if (places.size() >= most || (next >> 8) >= file_.pageCount())
-            return std::nullopt;
-        const QByteArray page = file_.page(next >> 8);
-        const std::optional<JetRowSpan> span = JetPage::rowSpan(page, int(next & 0xFF));
-        if (!JetPage::isLongValuePage(page) || !span)
-            return std::nullopt;
-        places.push_back(next);
-        next = chain && span->size >= 4 ? le32(reinterpret_cast<const uchar*>(page.constData()) + span->start)
-                                        : 0;
-    }
+    const std::optional<JetLongValueReference> reference = JetLongValueReference::decode(field);
+    if (!reference)
+        return std::nullopt;
+    QByteArray cached;  // keeps a page from the cache while its row is used
+    const bool whole =
+        reference->walk([&](JetRowLocation place) { return longValueRow(place, nullptr, cached); },
+                        [&](JetRowLocation place, QByteArrayView) { places.push_back(place); });
+    if (!whole)
+        return std::nullopt;
     return places;
 }
 
@@ -512,67 +511,38 @@ bool JetTableReader::longValue(QByteArrayView field, JetPageWindow* window, QByt
             *inPlace = QByteArrayView("", 0);
         return true;
     }
-    if (field.size() < kLongValueReference)
+    const std::optional<JetLongValueReference> reference = JetLongValueReference::decode(field);
+    if (!reference)
         return false;
-    const auto* reference = reinterpret_cast<const uchar*>(field.data());
-    const quint32 header = le32(reference);
-    const qsizetype length = qsizetype(header & kLongValueLengthMask);
-    quint32 next = le32(reference + 4);
-
-    if (header & kLongValueInline) {
-        if (length > field.size() - kLongValueReference)
+    using Kind = JetLongValueReference::Kind;
+    if (reference->kind == Kind::kInline) {
+        const std::optional<QByteArrayView> value = reference->inlineValue(field);
+        if (!value)
             return false;
         if (inPlace)
-            *inPlace = field.sliced(kLongValueReference, length);
+            *inPlace = *value;
         else if (bytes)
-            bytes->append(field.data() + kLongValueReference, length);
+            bytes->append(*value);
         return true;
     }
     QByteArray cached;  // keeps a page from the cache while its row is used
-    auto rowOf = [&](quint32 pointer) -> std::optional<QByteArrayView> {
-        if ((pointer >> 8) >= file_.pageCount())
-            return std::nullopt;
-        QByteArrayView page;
-        if (window) {
-            page = window->page(pointer >> 8);
-        } else {
-            cached = file_.page(pointer >> 8);
-            page = cached;
-        }
-        if (page.size() != JetFile::kPageSize || !JetPage::isLongValuePage(page))
-            return std::nullopt;
-        const std::optional<JetRowSpan> span = JetPage::rowSpan(page, int(pointer & 0xFF));
-        if (!span)
-            return std::nullopt;
-        return page.sliced(span->start, span->size);
-    };
-    if (header & kLongValueSingleRow) {
-        const std::optional<QByteArrayView> row = rowOf(next);
-        if (!row || row->size() < length)
-            return false;
-        if (inPlace)
-            *inPlace = row->first(length);
-        else if (bytes)
-            bytes->append(row->data(), length);
-        return true;
-    }
-    // A chain: each row starts with the place of the next one (0 ends it). Every link adds at
-    // least one byte and the total may not pass `length`, so a looping chain ends too.
+    auto rowAt = [&](JetRowLocation place) { return longValueRow(place, window, cached); };
+    if (reference->kind == Kind::kSingleRow)
+        return reference->walk(rowAt, [&](JetRowLocation, QByteArrayView part) {
+            if (inPlace)
+                *inPlace = part;
+            else if (bytes)
+                bytes->append(part);
+        });
     if (bytes)
-        bytes->reserve(length);
-    qsizetype total = 0;
-    while (next != 0) {
-        const std::optional<QByteArrayView> row = rowOf(next);
-        if (!row || row->size() <= 4 || total + row->size() - 4 > length)
-            return false;
+        bytes->reserve(qsizetype(reference->length));
+    const bool whole = reference->walk(rowAt, [&](JetRowLocation, QByteArrayView part) {
         if (bytes)
-            bytes->append(row->data() + 4, row->size() - 4);
-        total += row->size() - 4;
-        next = le32(reinterpret_cast<const uchar*>(row->data()));
-    }
+            bytes->append(part);
+    });
     if (inPlace && bytes)
         *inPlace = *bytes;
-    return total == length;
+    return whole;
 }
 
 }  // namespace maaref

@@ -3,6 +3,7 @@
 // when asked for them.
 #pragma once
 
+#include "JetFormat.h"
 #include "JetTableDefinition.h"
 #include "Provider.h"
 
@@ -17,9 +18,6 @@ namespace maaref {
 class JetFile;
 class JetPageWindow;
 class TextMatcher;
-
-// A row's place: page << 8 | its entry in the page's table of rows.
-using JetRowLocation = quint32;
 
 // One field of a row: where its bytes lie within the row, and whether it has a value.
 struct JetField {
@@ -84,6 +82,10 @@ private:
     void checkRows(const std::vector<JetRowLocation>& rows, size_t begin, size_t end,
                    const std::atomic<bool>& stop);
     std::optional<QVariant> value(const JetColumn& column, QByteArrayView row, const JetField& field);
+    // The bytes of the long-value row at `place`, through `window` when given (else read into
+    // `cached`); nullopt when the place holds no long-value row.
+    std::optional<QByteArrayView> longValueRow(JetRowLocation place, JetPageWindow* window,
+                                               QByteArray& cached);
     [[noreturn]] void fail(const QString& detail) const;
 
     JetFile& file_;

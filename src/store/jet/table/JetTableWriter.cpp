@@ -6,6 +6,7 @@
 #include "JetDataPage.h"
 #include "JetFile.h"
 #include "JetIndexTree.h"
+#include "JetLongValue.h"
 #include "JetPage.h"
 #include "JetUsageMap.h"
 
@@ -17,22 +18,16 @@
 namespace maaref {
 namespace {
 
-constexpr quint32 kLongValueInline = 0x80000000;
-constexpr quint32 kLongValueSingleRow = 0x40000000;
-constexpr quint32 kLongValueLengthMask = 0x3FFFFFFF;
 constexpr int kMostInlineLongValue = 64;  // bytes a memo may keep in its row
 constexpr int kMostLongValueRow = 4076;   // bytes of one long-value row
 constexpr int kChainLinkData = kMostLongValueRow - 4;
 constexpr int kMostCompressedText = 1024;  // characters; longer text is never compressed
 constexpr int kMostRowSize = 4060;
-constexpr int kDead = JetPage::kDeletedFlag | JetPage::kOverflowFlag;
-constexpr int kRoomWorthListing = 64;     // a data page with this much room is listed as having room
-constexpr quint32 kFreePageMap = 1 << 8;  // page 1, row 0
-constexpr int kIndexCountsStart = 63;
+constexpr int kRoomWorthListing = 64;  // a data page with this much room is listed as having room
 
 QByteArray le32Bytes(quint32 value) {
     QByteArray bytes(4, '\0');
-    JetPage::put32(bytes.data(), value);
+    qToLittleEndian<quint32>(value, bytes.data());
     return bytes;
 }
 
@@ -62,11 +57,7 @@ QByteArray longKeyEntry(qint32 key, JetRowLocation place) {
     QByteArray entry(9, '\0');
     entry[0] = 0x7F;
     for (int i = 0; i < 4; ++i) entry[1 + i] = char(flipped >> (24 - 8 * i));
-    const quint32 page = place >> 8;
-    entry[5] = char(page >> 16);
-    entry[6] = char(page >> 8);
-    entry[7] = char(page);
-    entry[8] = char(place & 0xFF);
+    jet::RowLocation::unpack(place).toIndexEntry(entry.data() + 5);
     return entry;
 }
 
@@ -77,8 +68,8 @@ struct JetTableWriter::Work {
         : change(c),
           def(JetTableDefinition::read(file, definitionPage)),
           owned(JetUsageMap::read(file, def.usedPages())),
-          room(JetUsageMap::read(file, def.freePages())),
-          freePages(JetUsageMap::read(file, kFreePageMap)) {}
+          room(JetUsageMap::read(file, def.pagesWithRoom())),
+          freePageMap(JetUsageMap::read(file, jet::kFreePageMapPlace)) {}
 
     JetDataPage& page(quint32 number) {
         auto it = pages.find(number);
@@ -91,8 +82,8 @@ struct JetTableWriter::Work {
     JetChange& change;
     JetTableDefinition def;
     JetUsageMap owned;
-    JetUsageMap room;
-    JetUsageMap freePages;
+    JetUsageMap room;                      // the table's map of its pages with room for rows
+    JetUsageMap freePageMap;               // the file's map of free pages
     std::map<quint32, JetDataPage> pages;  // data and long-value pages being changed
     std::optional<quint32> lastDataPage;
 };
@@ -133,7 +124,7 @@ QByteArray JetTableWriter::encodeRow(Work& work, const std::vector<QByteArray>& 
             varCount = std::max(varCount, column.varIndex + 1);
     }
     QByteArray row(2 + fixedEnd, '\0');
-    JetPage::put16(row.data(), quint16(columnCount));
+    qToLittleEndian<quint16>(quint16(columnCount), row.data());
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const JetColumn& column = columns.at(c);
         if (present[size_t(c)])
@@ -153,11 +144,11 @@ QByteArray JetTableWriter::encodeRow(Work& work, const std::vector<QByteArray>& 
         offsets[size_t(varCount)] = int(row.size());
         for (int k = varCount; k >= 0; --k) {
             char two[2];
-            JetPage::put16(two, quint16(offsets[size_t(k)]));
+            qToLittleEndian<quint16>(quint16(offsets[size_t(k)]), two);
             row.append(two, 2);
         }
         char count[2];
-        JetPage::put16(count, quint16(varCount));
+        qToLittleEndian<quint16>(quint16(varCount), count);
         row.append(count, 2);
     }
     row.append(mask);
@@ -194,51 +185,52 @@ QByteArray JetTableWriter::encodeValue(Work& work, int c, const QVariant& value)
 }
 
 QByteArray JetTableWriter::writeLongValue(Work& work, const QByteArray& bytes) {
+    using Kind = JetLongValueReference::Kind;
     const quint32 length = quint32(bytes.size());
-    if (length > kLongValueLengthMask)
+    if (length > jet::kLongValueLengthMask)
         refuse(QStringLiteral("saved"), QStringLiteral("a text is too long for the file"));
     if (bytes.size() <= kMostInlineLongValue)
-        return le32Bytes(length | kLongValueInline) + QByteArray(8, '\0') + bytes;
-    if (bytes.size() <= kMostLongValueRow) {
-        const quint32 place = placeLongValueRow(work, bytes);
-        return le32Bytes(length | kLongValueSingleRow) + le32Bytes(place) + QByteArray(4, '\0');
-    }
+        return JetLongValueReference{Kind::kInline, length, 0}.encode() + bytes;
+    if (bytes.size() <= kMostLongValueRow)
+        return JetLongValueReference{Kind::kSingleRow, length, placeLongValueRow(work, bytes)}.encode();
     // A chain: each row starts with the place of the next (0 in the last).
-    std::vector<quint32> places;
+    std::vector<JetRowLocation> places;
     for (qsizetype at = 0; at < bytes.size(); at += kChainLinkData)
-        places.push_back(placeLongValueRow(work, QByteArray(4, '\0') + bytes.mid(at, kChainLinkData)));
+        places.push_back(placeLongValueRow(
+            work, QByteArray(jet::kLongValueLinkSize, '\0') + bytes.mid(at, kChainLinkData)));
     for (size_t i = 0; i + 1 < places.size(); ++i) {
-        JetDataPage& values = work.page(places[i] >> 8);
-        const int row = int(places[i] & 0xFF);
-        if (row >= values.rowCount() || values.row(row).bytes.size() < 4)
+        const auto [number, row] = jet::RowLocation::unpack(places[i]);
+        JetDataPage& values = work.page(number);
+        if (row >= values.rowCount() || values.row(row).bytes.size() < jet::kLongValueLinkSize)
             refuse(QStringLiteral("saved"), QStringLiteral("a long text could not be placed in the file"));
-        JetPage::put32(values.row(row).bytes.data(), places[i + 1]);
+        qToLittleEndian<quint32>(places[i + 1], values.row(row).bytes.data());
     }
-    return le32Bytes(length) + le32Bytes(places.front()) + QByteArray(4, '\0');
+    return JetLongValueReference{Kind::kChain, length, places.front()}.encode();
 }
 
 void JetTableWriter::freeLongValue(Work& work, QByteArrayView field) {
-    if (field.size() < 12)
+    const std::optional<JetLongValueReference> reference = JetLongValueReference::decode(field);
+    if (!reference)
         return;
-    const auto* at = reinterpret_cast<const uchar*>(field.data());
-    const quint32 header = JetPage::le32(at);
-    if (header & kLongValueInline)
-        return;
-    quint32 next = JetPage::le32(at + 4);
-    const bool chain = !(header & kLongValueSingleRow);
-    for (int link = 0; next != 0 && link < 1 << 20; ++link) {
-        const quint32 page = next >> 8;
-        const int row = int(next & 0xFF);
-        if (page >= work.change.pageCount() || !work.isLongValuePage(page))
-            refuse(QStringLiteral("saved"), QStringLiteral("a long text of the record cannot be found"));
-        JetDataPage& values = work.page(page);
-        if (row >= values.rowCount() || (values.row(row).flags & kDead) == kDead)
-            refuse(QStringLiteral("saved"), QStringLiteral("a long text of the record cannot be found"));
-        JetDataPage::Row& r = values.row(row);
-        next = chain && r.bytes.size() >= 4
-                   ? JetPage::le32(reinterpret_cast<const uchar*>(r.bytes.constData()))
-                   : 0;
-        r.flags = kDead;
+    // The whole value is followed before any of its rows is freed.
+    std::vector<JetRowLocation> places;
+    const bool whole = reference->walk(
+        [&](JetRowLocation place) -> std::optional<QByteArrayView> {
+            const auto [page, row] = jet::RowLocation::unpack(place);
+            if (page >= work.change.pageCount() || !work.isLongValuePage(page))
+                return std::nullopt;
+            const JetDataPage& values = work.page(page);
+            if (row >= values.rowCount() || (values.row(row).flags & jet::kRowDead) == jet::kRowDead)
+                return std::nullopt;
+            return QByteArrayView(values.row(row).bytes);
+        },
+        [&](JetRowLocation place, QByteArrayView) { places.push_back(place); });
+    if (!whole)
+        refuse(QStringLiteral("saved"), QStringLiteral("a long text of the record cannot be found"));
+    for (const JetRowLocation place : places) {
+        const auto [page, row] = jet::RowLocation::unpack(place);
+        JetDataPage::Row& r = work.page(page).row(row);
+        r.flags = jet::kRowDead;
         r.bytes.clear();
     }
 }
@@ -247,7 +239,7 @@ quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
     // A page the file lists as free is taken again if it is plainly unused; otherwise the file grows.
     // A page this change already holds (rows placed on it, rows freed on it) is never taken again:
     // it is in use even while the file still lists it as free.
-    for (const quint32 candidate : work.freePages.pages()) {
+    for (const quint32 candidate : work.freePageMap.pages()) {
         if (candidate <= std::max<quint32>(after, 2) || candidate >= work.change.filePages() ||
             work.change.touches(candidate) || work.pages.count(candidate) != 0)
             continue;
@@ -256,7 +248,7 @@ quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
                             (JetPage::isLongValuePage(bytes) && JetDataPage(bytes).empty());
         if (!unused)
             continue;
-        work.freePages.set(work.change, candidate, false);
+        work.freePageMap.set(work.change, candidate, false);
         work.pages.erase(candidate);
         return candidate;
     }
@@ -264,8 +256,8 @@ quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
     if (page > 0xFFFFFF)
         refuse(QStringLiteral("saved"),
                QStringLiteral("the file has reached the largest size of its format"));
-    if (!work.freePages.set(work.change, page, false) &&
-        !work.freePages.moveToCover(work.change, page, page + 1))
+    if (!work.freePageMap.set(work.change, page, false) &&
+        !work.freePageMap.moveToCover(work.change, page, page + 1))
         refuse(QStringLiteral("saved"),
                QStringLiteral("the file's map of free pages cannot take another page"));
     return page;
@@ -281,7 +273,7 @@ quint32 JetTableWriter::placeLongValueRow(Work& work, const QByteArray& row) {
         const int added = values.add(row, 0);
         // (Whether the page is listed free is settled for every page of the change at its end.)
         if (values.fits())
-            return number << 8 | quint32(added);
+            return jet::RowLocation{number, added}.pack();
         values.dropLast();
         return std::nullopt;
     };
@@ -290,7 +282,7 @@ quint32 JetTableWriter::placeLongValueRow(Work& work, const QByteArray& row) {
             continue;
         if (values.rowCount() > 0 && values.empty())
             values = JetDataPage(JetDataPage::emptyLongValuePage());
-        if (values.freeSpace() >= row.size() + 2)
+        if (values.freeSpace() >= row.size() + 2)  // the row and its entry in the table of rows
             if (const auto place = tryPage(number))
                 return *place;
     }
@@ -313,7 +305,7 @@ quint32 JetTableWriter::placeTableRow(Work& work, const QByteArray& row, int fla
             if (number >= work.change.pageCount())
                 continue;
             const QByteArray page = work.change.peek(number);
-            if (JetPage::type(page) == JetPage::kData && !JetPage::isLongValuePage(page) &&
+            if (JetPage::type(page) == jet::kDataPage && !JetPage::isLongValuePage(page) &&
                 JetPage::tableOf(page) == work.def.firstPage())
                 last = number;
         }
@@ -323,7 +315,7 @@ quint32 JetTableWriter::placeTableRow(Work& work, const QByteArray& row, int fla
         JetDataPage& page = work.page(*work.lastDataPage);
         const int added = page.add(row, flags);
         if (page.fits())
-            return *work.lastDataPage << 8 | quint32(added);
+            return jet::RowLocation{*work.lastDataPage, added}.pack();
         page.dropLast();
     }
     // Past the table's last page, so that new rows come last in the table's order.
@@ -336,7 +328,7 @@ quint32 JetTableWriter::placeTableRow(Work& work, const QByteArray& row, int fla
     work.lastDataPage = number;
     JetDataPage& page = work.page(number);
     const int added = page.add(row, flags);
-    return number << 8 | quint32(added);
+    return jet::RowLocation{number, added}.pack();
 }
 
 void JetTableWriter::finish(Work& work, int rowCountChange) {
@@ -347,14 +339,14 @@ void JetTableWriter::finish(Work& work, int rowCountChange) {
         // A page of long values is listed free exactly when it holds none (one the file listed
         // free may have taken values in this change); a page of the table's rows is never free.
         const bool free = work.isLongValuePage(number) && page.empty();
-        if (work.freePages.contains(number) != free)
-            work.freePages.set(work.change, number, free);
+        if (work.freePageMap.contains(number) != free)
+            work.freePageMap.set(work.change, number, free);
         if (!work.isLongValuePage(number))
             work.room.set(work.change, number, page.freeSpace() >= kRoomWorthListing);
     }
     QByteArray& definition = work.change.page(work.def.firstPage());
-    JetPage::put32(definition.data() + JetTableDefinition::kRowCountOffset,
-                   quint32(qint64(work.def.rowCount()) + rowCountChange));
+    qToLittleEndian<quint32>(quint32(qint64(work.def.rowCount()) + rowCountChange),
+                             definition.data() + jet::kDefinitionRowCountOffset);
 }
 
 void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumns,
@@ -411,8 +403,8 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
             // Given back zeroed and no longer the index's. The file's map of free pages lists it
             // when the map covers it; a page outside the pages the map covers stays counted as used
             // (a hole in the file, as other writers of the format leave it) and is not taken again.
-            work.change.page(page) = QByteArray(JetFile::kPageSize, '\0');
-            work.freePages.set(work.change, page, true);
+            work.change.page(page) = QByteArray(jet::kPageSize, '\0');
+            work.freePageMap.set(work.change, page, true);
             indexPages.set(work.change, page, false);
         };
         JetIndexTree tree(work.change, data.firstPage, work.def.firstPage(), takePage, givePage);
@@ -431,9 +423,13 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
         }
         // The count of entries the index keeps in the table's definition.
         QByteArray& definition = work.change.page(work.def.firstPage());
-        const int countAt = kIndexCountsStart + 12 * index.dataIndex + 4;
-        const quint32 count = JetPage::le32(reinterpret_cast<const uchar*>(definition.constData()) + countAt);
-        JetPage::put32(definition.data() + countAt, oldKey ? (count > 0 ? count - 1 : 0) : count + 1);
+        const int countAt = jet::kDefinitionIndexCountsStart +
+                            jet::kDefinitionIndexCountEntry * index.dataIndex +
+                            jet::kDefinitionIndexEntryCountOffset;
+        const quint32 count =
+            qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(definition.constData()) + countAt);
+        qToLittleEndian<quint32>(oldKey ? (count > 0 ? count - 1 : 0) : count + 1,
+                                 definition.data() + countAt);
     }
 }
 
@@ -481,36 +477,31 @@ void JetTableWriter::update(JetRowLocation location, const RecordValues& values,
 
     // Where the row goes: its own place if the page has room; else where it was moved to; else a
     // new place on another page, with its own place pointing there.
-    const quint32 home = location >> 8;
-    const int homeRow = int(location & 0xFF);
+    const auto [home, homeRow] = jet::RowLocation::unpack(location);
     JetDataPage& homePage = work.page(home);
     JetDataPage::Row saved0 = homePage.row(homeRow);
-    const bool wasMoved = saved0.flags & JetPage::kOverflowFlag;
-    const JetRowLocation movedTo = current->lies;
+    const bool wasMoved = saved0.flags & jet::kRowMoved;
+    const jet::RowLocation movedTo = jet::RowLocation::unpack(current->lies);
     homePage.row(homeRow) = JetDataPage::Row{0, row};
     if (homePage.fits()) {
         if (wasMoved)
-            work.page(movedTo >> 8).row(int(movedTo & 0xFF)) = JetDataPage::Row{kDead, {}};
+            work.page(movedTo.page).row(movedTo.row) = JetDataPage::Row{jet::kRowDead, {}};
         finish(work, 0);
         return;
     }
     homePage.row(homeRow) = saved0;
     if (wasMoved) {
-        JetDataPage& there = work.page(movedTo >> 8);
-        there.row(int(movedTo & 0xFF)).bytes = row;
+        JetDataPage& there = work.page(movedTo.page);
+        there.row(movedTo.row).bytes = row;
         if (there.fits()) {
             finish(work, 0);
             return;
         }
-        there.row(int(movedTo & 0xFF)) = JetDataPage::Row{kDead, {}};
+        there.row(movedTo.row) = JetDataPage::Row{jet::kRowDead, {}};
     }
-    const quint32 place = placeTableRow(work, row, JetPage::kDeletedFlag, home);
-    QByteArray pointer(4, '\0');
-    pointer[0] = char(place & 0xFF);
-    pointer[1] = char(place >> 8);
-    pointer[2] = char(place >> 16);
-    pointer[3] = char(place >> 24);
-    homePage.row(homeRow) = JetDataPage::Row{JetPage::kOverflowFlag, pointer};
+    const JetRowLocation place = placeTableRow(work, row, jet::kRowDeleted, home);
+    const QByteArray pointer = le32Bytes(place);
+    homePage.row(homeRow) = JetDataPage::Row{jet::kRowMoved, pointer};
     finish(work, 0);
 }
 
@@ -531,8 +522,8 @@ JetRowLocation JetTableWriter::insert(const RecordValues& values, const QVector<
             key = qint32(next);
             raw[size_t(c)] = le32Bytes(next);
             present[size_t(c)] = true;
-            JetPage::put32(change.page(work.def.firstPage()).data() + JetTableDefinition::kAutoNumberOffset,
-                           next);
+            qToLittleEndian<quint32>(
+                next, change.page(work.def.firstPage()).data() + jet::kDefinitionAutoNumberOffset);
         }
     }
     for (qsizetype c = 0; c < columns.size(); ++c) {
@@ -562,7 +553,8 @@ void JetTableWriter::remove(JetRowLocation location, JetChange& change) {
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const JetField& f = fields->at(size_t(c));
         if (columns.at(c).type == kJetLong && columns.at(c).autoNumber() && !f.null && f.size >= 4)
-            key = qint32(JetPage::le32(reinterpret_cast<const uchar*>(current->bytes.constData()) + f.start));
+            key = qint32(qFromLittleEndian<quint32>(
+                reinterpret_cast<const uchar*>(current->bytes.constData()) + f.start));
     }
     changeIndexes(work, {}, key, location, std::nullopt, 0, deleted);
     for (qsizetype c = 0; c < columns.size(); ++c) {
@@ -570,9 +562,10 @@ void JetTableWriter::remove(JetRowLocation location, JetChange& change) {
         if (columns.at(c).isLongValue() && !f.null)
             freeLongValue(work, QByteArrayView(current->bytes).sliced(f.start, f.size));
     }
-    if (current->lies != location)
-        work.page(current->lies >> 8).row(int(current->lies & 0xFF)) = JetDataPage::Row{kDead, {}};
-    work.page(location >> 8).row(int(location & 0xFF)) = JetDataPage::Row{kDead, {}};
+    for (const JetRowLocation place : {current->lies, location}) {
+        const jet::RowLocation at = jet::RowLocation::unpack(place);
+        work.page(at.page).row(at.row) = JetDataPage::Row{jet::kRowDead, {}};
+    }
     finish(work, -1);
 }
 

@@ -14,7 +14,6 @@
 namespace maaref {
 namespace {
 
-constexpr quint32 kFreePageMap = 1 << 8;  // page 1, row 0
 constexpr int kMostDepth = 16;
 constexpr int kKeyEntrySize = 9;  // flag, the Long key, the row's place
 
@@ -49,7 +48,7 @@ const JetIndexData* keptIndex(const JetTableDefinition& def, QString* name) {
 
 JetRowLocation placeOf(const QByteArray& entry) {
     const auto* at = reinterpret_cast<const uchar*>(entry.constData()) + entry.size() - 4;
-    return JetRowLocation(quint32(at[0]) << 16 | quint32(at[1]) << 8 | at[2]) << 8 | at[3];
+    return jet::RowLocation::fromIndexEntry(at).pack();
 }
 
 class IndexWalk {
@@ -174,10 +173,11 @@ private:
 
 QString check(const JetFile& file, const JetTableDefinition& def, const QString& tableName,
               const std::vector<JetRowLocation>& rows) {
-    const JetUsageMap free = readMap(file, kFreePageMap, QStringLiteral("the file's map of free pages"));
+    const JetUsageMap free =
+        readMap(file, jet::kFreePageMapPlace, QStringLiteral("the file's map of free pages"));
     const JetUsageMap owned =
         readMap(file, def.usedPages(), QStringLiteral("the map of the pages of %1").arg(tableName));
-    readMap(file, def.freePages(), QStringLiteral("the map of the pages of %1 with room").arg(tableName));
+    readMap(file, def.pagesWithRoom(), QStringLiteral("the map of the pages of %1 with room").arg(tableName));
     for (const quint32 page : owned.pages())
         if (page < file.pageCount() && free.contains(page))
             return QStringLiteral("page %1 of %2 is also listed as free").arg(page).arg(tableName);
@@ -198,9 +198,7 @@ QString check(const JetFile& file, const JetTableDefinition& def, const QString&
     quint32 largest = 0;
     for (const QByteArray& entry : entries) {
         listed.push_back(placeOf(entry));
-        const quint32 key = (quint32(uchar(entry[1])) << 24 | quint32(uchar(entry[2])) << 16 |
-                             quint32(uchar(entry[3])) << 8 | uchar(entry[4])) ^
-                            0x80000000u;
+        const quint32 key = qFromBigEndian<quint32>(entry.constData() + 1) ^ 0x80000000u;
         largest = std::max<quint32>(largest, qint32(key) > 0 ? key : 0);
     }
     std::vector<JetRowLocation> held = rows;

@@ -24,7 +24,7 @@ void say(const QString& line) {
 }
 
 int posts(qint64 first, qint64 count, int letters, bool pause) {
-    using namespace faultfixture;
+    using namespace fixture::faults;
     Store store;
     for (qint64 n = first; count == 0 || n < first + count; ++n) {
         if (addsRecord(n)) {

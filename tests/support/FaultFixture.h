@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace faultfixture {
+namespace fixture::faults {
 
 // The store wired as the window wires it, opened on oloom.mdb of the current folder by the loaded
 // pass; throws when the file cannot be opened.
@@ -51,4 +51,4 @@ inline qint64 numberOf(const QString& value) {
     return ok ? n : -1;
 }
 
-}  // namespace faultfixture
+}  // namespace fixture::faults

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <optional>
 
-namespace libmdbrows {
+namespace fixture::libmdb {
 
 inline quint32 le32(const unsigned char* at) {
     return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
@@ -111,4 +111,4 @@ inline std::optional<QVector<QVector<QVariant>>> read(const QString& path, const
     return result;
 }
 
-}  // namespace libmdbrows
+}  // namespace fixture::libmdb
