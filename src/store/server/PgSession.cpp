@@ -184,6 +184,9 @@ void PgSession::connect(bool mayAsk) {
         refuseConnection(conn, asked);
     conn_ = conn;
     name_ = nameOf(conn_, uri_);
+    // The server's notices ("already exists, skipping") are not the user's business.
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
 }
 
 void PgSession::refuseConnection(pg_conn* conn, bool askedForPassword) {
@@ -267,8 +270,10 @@ void PgSession::fail(const PgResult& result, const QString& what) {
 PgResult PgSession::exec(const QString& sql, const QVector<QVariant>& parameters, const QString& what) {
     ensureConnected();
     const Parameters p(parameters);
-    PgResult result(PQexecParams(conn_, sql.toUtf8().constData(), int(p.values.size()), nullptr,
-                                 p.values.data(), nullptr, nullptr, 0));
+    // Without parameters, a script of several statements may run (setting a server up).
+    PgResult result(parameters.isEmpty() ? PQexec(conn_, sql.toUtf8().constData())
+                                         : PQexecParams(conn_, sql.toUtf8().constData(), int(p.values.size()),
+                                                        nullptr, p.values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = result.handle() ? PQresultStatus(result.handle()) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         fail(result, what);

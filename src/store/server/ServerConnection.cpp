@@ -44,6 +44,14 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
                    .arg(ctype.text(0, 0));
     step(QStringLiteral("create the extension pg_trgm"),
          QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+    // The operator class lives where the extension was put, which need not be on the search path.
+    QString trigramOps = QStringLiteral("gin_trgm_ops");
+    const PgResult where = session->exec(
+        QStringLiteral("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+                       "WHERE e.extname = 'pg_trgm'"),
+        {}, QStringLiteral("cannot read the extensions"));
+    if (where.rows() == 1)
+        trigramOps = quotePgIdentifier(where.text(0, 0)) + QLatin1Char('.') + trigramOps;
     const QString function = table.quotedSchema() + QLatin1Char('.') + ServerFold::functionName();
     if (!step(QStringLiteral("create the folding function %1(text)").arg(function),
               ServerFold::createFunction(table.quotedSchema())))
@@ -61,8 +69,9 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
         const QString index =
             (table.tableName() + QLatin1Char('_') + name + QStringLiteral("_fold")).left(63);
         step(QStringLiteral("create the search index %1 on %2").arg(index, name),
-             QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3(%4) gin_trgm_ops)")
-                 .arg(quotePgIdentifier(index), table.quotedTable(), function, quotePgIdentifier(name)));
+             QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3(%4) %5)")
+                 .arg(quotePgIdentifier(index), table.quotedTable(), function, quotePgIdentifier(name),
+                      trigramOps));
     }
     try {  // fresh statistics let the planner choose the new indexes at once; only the owner may
         session->exec(QStringLiteral("ANALYZE %1").arg(table.quotedTable()), {},
