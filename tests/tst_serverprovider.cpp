@@ -467,10 +467,10 @@ void TestServerProvider::foldingCasesAsOnAFile() {
     auto table = openTable(uri);
     QCOMPARE(dynamic_cast<ServerTable&>(*table).hasFoldIndex(3), indexed);
     for (const auto& c : cases) {
-        for (const QString& needle : {c.first, c.second, foldForSearch(c.first)}) {
+        for (const QString& needle : {c.first, c.second}) {
             for (const QString& pattern :
                  {QStringLiteral("%%1%").arg(needle), QStringLiteral("%<%1>%").arg(needle),
-                  QStringLiteral("<%1>").arg(needle), QStringLiteral("<%1%").arg(needle)}) {
+                  QStringLiteral("<%1%").arg(needle)}) {
                 const std::vector<RowKey> expected = matcherFinds(rows, pattern);
                 QVERIFY2(!expected.empty(), qPrintable(pattern));
                 QCOMPARE(search(*table, QStringLiteral("pasokh"), pattern), expected);

@@ -94,7 +94,11 @@ struct ServerCluster {
             args = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + args;
             program = QStringLiteral("runuser");
         }
-        return QProcess::execute(program, args) == 0;
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, args);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
     }
 };
 

@@ -142,7 +142,23 @@ PgSession::~PgSession() {
 }
 
 std::unique_ptr<PgSession> PgSession::another() const {
+    {
+        const std::lock_guard<std::mutex> lock(idleLock_);
+        if (!idle_.empty()) {
+            std::unique_ptr<PgSession> session = std::move(idle_.back());
+            idle_.pop_back();
+            return session;
+        }
+    }
     return std::unique_ptr<PgSession>(new PgSession(uri_, password_));
+}
+
+void PgSession::giveBack(std::unique_ptr<PgSession> session) const {
+    if (!session || !session->alive() || PQtransactionStatus(session->conn_) != PQTRANS_IDLE)
+        return;
+    const std::lock_guard<std::mutex> lock(idleLock_);
+    if (idle_.size() < 2)
+        idle_.push_back(std::move(session));
 }
 
 pg_conn* PgSession::tryConnect() const {
@@ -227,8 +243,18 @@ void PgSession::refuseConnection(pg_conn* conn, bool askedForPassword) {
     throw EOleException(QStringLiteral("%1: %2 (%3)").arg(server, cause, trimProviderMessage(detail)));
 }
 
+bool PgSession::alive() const {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return false;
+    // A server that stopped has said so and closed the connection: read what is waiting.
+    pollfd fd{PQsocket(conn_), POLLIN, 0};
+    if (::poll(&fd, 1, 0) > 0 && !PQconsumeInput(conn_))
+        return false;
+    return PQstatus(conn_) == CONNECTION_OK;
+}
+
 void PgSession::ensureConnected() {
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK)
+    if (alive())
         return;
     connect(false);
 }

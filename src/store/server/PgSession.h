@@ -9,6 +9,8 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -49,8 +51,11 @@ public:
     PgSession(const PgSession&) = delete;
     PgSession& operator=(const PgSession&) = delete;
 
-    // Another connection with the same login, for work on another thread.
+    // Another connection with the same login, for work on another thread: one given back before
+    // when there is one, else a new one. Safe to call from any thread.
     std::unique_ptr<PgSession> another() const;
+    // Keeps a connection from another() for the next one, when it is still sound.
+    void giveBack(std::unique_ptr<PgSession> session) const;
 
     // The server and database, as messages name them.
     const QString& name() const { return name_; }
@@ -77,6 +82,8 @@ private:
     void connect(bool mayAsk);
     pg_conn* tryConnect() const;
     [[noreturn]] void refuseConnection(pg_conn* conn, bool askedForPassword);
+    // False once the connection is known to be lost (the server said so, or closed it).
+    bool alive() const;
     void ensureConnected();
     [[noreturn]] void lost(const QString& what, const QString& detail);
 
@@ -84,6 +91,8 @@ private:
     QByteArray password_;  // only what the prompt gave; wiped when the session ends
     pg_conn* conn_ = nullptr;
     QString name_;
+    mutable std::mutex idleLock_;
+    mutable std::vector<std::unique_ptr<PgSession>> idle_;
 };
 
 }  // namespace maaref

@@ -4,6 +4,8 @@
 #include "PgSession.h"
 #include "ServerFold.h"
 
+#include <QScopeGuard>
+
 namespace maaref {
 
 ServerKeySearch::ServerKeySearch(std::shared_ptr<PgSession> session, Target target, FilterExpression filter)
@@ -19,7 +21,9 @@ RowKey ServerKeySearch::keyOfRowPlace(const QString& ctid) {
 
 std::vector<RowKey> ServerKeySearch::run(SearchControl& control) {
     // A connection of this search's own, so that the table goes on serving the window.
-    const std::unique_ptr<PgSession> session = session_->another();
+    std::unique_ptr<PgSession> owned = session_->another();
+    PgSession* session = owned.get();
+    const auto keep = qScopeGuard([&] { session_->giveBack(std::move(owned)); });
     const QString what = QStringLiteral("cannot search the records of %1").arg(target_.tableName);
     std::vector<RowKey> keys;
     const auto keyOf = [this](const PgResult& row) {
