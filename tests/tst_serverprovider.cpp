@@ -6,6 +6,7 @@
 #include "DatabaseFile.h"
 #include "Exception.h"
 #include "FilterExpression.h"
+#include "PasswordDialog.h"
 #include "ServerConnection.h"
 #include "ServerFixture.h"
 #include "ServerFold.h"
@@ -378,11 +379,16 @@ void TestServerProvider::passwordPrompt() {
     const QString tcp = cluster_->tcpUri(schema, QStringLiteral("maaref_writer"));
     QStringList asked;
     QString answer = QStringLiteral("wrong-secret-42");
-    ServerLogin::setPrompt([&](const QString& server, const QString& user) -> std::optional<QString> {
-        asked << server + QLatin1Char('|') + user;
+    // The window's dialog, answered through its hook.
+    PasswordDialog::install();
+    PasswordDialog::setHook([&](const PasswordRequest& request) -> std::optional<QString> {
+        asked << request.server + QLatin1Char('|') + request.user;
         return answer;
     });
-    const auto reset = qScopeGuard([] { ServerLogin::setPrompt({}); });
+    const auto reset = qScopeGuard([] {
+        PasswordDialog::setHook({});
+        ServerLogin::setPrompt({});
+    });
     const QString error = errorOf([&] { openTable(tcp); });
     QVERIFY2(error.contains(QLatin1String("authentication failed: wrong user name or password")),
              qPrintable(error));
@@ -400,8 +406,7 @@ void TestServerProvider::passwordPrompt() {
     QCOMPARE(search(*table, QStringLiteral("pasokh"), QStringLiteral("%پاسخ 2%")), std::vector<RowKey>{2});
     QCOMPARE(asked.size(), 2);
     // The declined prompt is an authentication error.
-    ServerLogin::setPrompt(
-        [](const QString&, const QString&) -> std::optional<QString> { return std::nullopt; });
+    PasswordDialog::setHook([](const PasswordRequest&) -> std::optional<QString> { return std::nullopt; });
     QVERIFY(errorOf([&] { openTable(tcp); }).contains(QLatin1String("none was given")));
 }
 
