@@ -68,14 +68,17 @@ int main(int argc, char* argv[]) {
     }
     const QString file = args.at(1);
     const QString uri = args.at(2);
-    const int runs = args.contains(QStringLiteral("--runs")) ? args.at(args.indexOf(QStringLiteral("--runs")) + 1).toInt() : 5;
+    const int runs = args.contains(QStringLiteral("--runs"))
+                         ? args.at(args.indexOf(QStringLiteral("--runs")) + 1).toInt()
+                         : 5;
 
     const auto openFile = [&] { return std::unique_ptr<DatabaseConnection>(new SqliteConnection(file)); };
     const auto openServer = [&] { return openServerDatabase(uri); };
     const long rssBefore = rssKb();
 
     std::printf("%-44s %12s %12s\n", "figure (median of runs, ms)", "SQLite file", "server");
-    std::printf("%-44s %12.2f %12.2f\n", "open to the first screen of records", medianMs(runs, [&] { firstScreen(openFile); }),
+    std::printf("%-44s %12.2f %12.2f\n", "open to the first screen of records",
+                medianMs(runs, [&] { firstScreen(openFile); }),
                 medianMs(runs, [&] { firstScreen(openServer); }));
 
     auto fileConnection = openFile();
