@@ -45,7 +45,8 @@ time {
            porsesh text, pasokh text, pavaraghi text)'
   sqlite3 -csv "$work/questions.db" 'SELECT ID, kholase, porsesh, pasokh, pavaraghi FROM Table1 ORDER BY ID' |
     pg -c '\copy "Table1" FROM STDIN WITH (FORMAT csv)'
-  pg -c "SELECT setval(pg_get_serial_sequence('\"Table1\"', 'id'), max(id)) FROM \"Table1\"; VACUUM ANALYZE \"Table1\"" >/dev/null
+  pg -c "SELECT setval(pg_get_serial_sequence('\"Table1\"', 'id'), max(id)) FROM \"Table1\"" >/dev/null
+  pg -c 'VACUUM ANALYZE "Table1"'
 }
 echo -n "maaref --prepare-server (function and four trigram indexes): "
 time "$build/maaref" --prepare-server "$uri" >"$work/prepare.log"
