@@ -99,6 +99,7 @@ private slots:
     void openedByTheConnectionString();
     void otherUsersChangeIsRefused_data();
     void otherUsersChangeIsRefused();
+    void postFoundAlreadyStoredIsSaved();
     void serverStoppedAndStartedWhileOpen();
     void readOnlyTables_data();
     void readOnlyTables();
@@ -240,6 +241,29 @@ void TestServerProvider::otherUsersChangeIsRefused() {
         mine->update(1, fresh, retyped, {false, false, false, true, false});
         QCOMPARE(reader->fetch(1).value(3).toString(), QStringLiteral("my answer"));
     }
+}
+
+// A post whose answer was lost after the server committed it is repeated: the row holds what the
+// user typed, so the repeat is no refusal.
+void TestServerProvider::postFoundAlreadyStoredIsSaved() {
+    const QString uri = maaref::test::freshServerTable(2);
+    auto mine = openTable(uri);
+    auto theirs = openTable(uri);
+    const RecordValues original = mine->fetch(2);
+    RecordValues typed = original;
+    typed[3] = QStringLiteral("the same words");
+    theirs->update(2, theirs->fetch(2), typed, {false, false, false, true, false});
+    mine->update(2, original, typed, {false, false, false, true, false});
+    // Another field changed as well is another user's change all the same.
+    RecordValues more = typed;
+    more[1] = QStringLiteral("their title");
+    theirs->update(2, theirs->fetch(2), more, {false, true, false, false, false});
+    RecordValues again = typed;
+    again[3] = QStringLiteral("the same words");
+    const QString error = errorOf([&] {
+        mine->update(2, original, again, {false, false, false, true, false});
+    });
+    QVERIFY2(error.contains(QLatin1String("it was changed by another program")), qPrintable(error));
 }
 
 void TestServerProvider::serverStoppedAndStartedWhileOpen() {

@@ -343,8 +343,23 @@ void ServerTable::update(RowKey key, const RecordValues& original, const RecordV
         QStringLiteral("UPDATE %1 SET %2 WHERE %3%4 RETURNING %5, xmin")
             .arg(table_, assignments.join(QStringLiteral(", ")), keyClause, same, selectList()),
         parameters, QStringLiteral("cannot save the record"));
-    if (result.rows() == 0)
-        refuseStale(key, QStringLiteral("saved"));
+    if (result.rows() == 0) {
+        // The row already holds what the user wants (the same post, answered by a connection that
+        // was lost after the server had committed it): saved, not refused.
+        const PgResult now = session_->exec(
+            QStringLiteral("SELECT %1, xmin FROM %2 WHERE %3 = $1").arg(selectList(), table_, key_),
+            {keyParameter(key)}, QStringLiteral("cannot read a record of %1").arg(tableName_));
+        RecordValues wanted = original;
+        for (int i = 0; i < columns_.size(); ++i)
+            if (changed.value(i))
+                wanted[i] = values.value(i);
+        RecordValues stored(columns_.size());
+        for (int i = 0; now.rows() == 1 && i < columns_.size(); ++i) stored[i] = now.value(0, i);
+        if (now.rows() != 1 || !sameValues(stored, wanted))
+            refuseStale(key, QStringLiteral("saved"));
+        remember(key, now, 0, 0, int(columns_.size()));
+        return;
+    }
     remember(key, result, 0, 0, int(columns_.size()));
 }
 
