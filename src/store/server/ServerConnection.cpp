@@ -42,6 +42,11 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
                    "letters; searches stay right but read every row (create the database with "
                    "LC_CTYPE C.UTF-8 or another UTF-8 locale)")
                    .arg(ctype.text(0, 0));
+    // Building a trigram index over long texts goes much faster with room to sort in.
+    try {
+        session->exec(QStringLiteral("SET maintenance_work_mem = '256MB'"), {}, QStringLiteral("cannot set"));
+    } catch (const EOleException&) {
+    }
     step(QStringLiteral("create the extension pg_trgm"),
          QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
     // The operator class lives where the extension was put, which need not be on the search path.
