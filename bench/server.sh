@@ -30,7 +30,7 @@ cmake --build "$build" -j2 --target make_bench_db bench_server maaref >"$work/bu
   exit 1
 }
 
-bash "$root/tests/server/pgcluster.sh" start "$state"
+PGCLUSTER_NO_STANDBY=1 bash "$root/tests/server/pgcluster.sh" start "$state"
 # shellcheck disable=SC1091
 . "$state/env"
 uri="postgresql:///maaref?host=$PGCLUSTER_HOST&port=$PGCLUSTER_PORT&user=postgres"

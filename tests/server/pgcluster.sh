@@ -6,6 +6,7 @@
 #                              (sockets in that folder), a database "maaref", the test roles, and
 #                              a read replica (pg_basebackup -R) on another port; STATE/env then
 #                              holds the variables the tests read (PGHOST, PGPORT, ...)
+#                              (PGCLUSTER_NO_STANDBY=1: no replica, as for the benchmarks)
 #   pgcluster.sh stop STATE    stops both servers and removes the temporary folder
 #
 # The server refuses to run as root: as root, the cluster belongs to the system user postgres.
@@ -85,11 +86,16 @@ CREATE ROLE maaref_reader LOGIN PASSWORD 'reader-secret-7';
 GRANT ALL ON DATABASE maaref TO maaref_writer;
 SQL
 
+standby_port=${standby_port:-0}
+if [ "${PGCLUSTER_NO_STANDBY:-}" = 1 ]; then
+  standby_port=0
+else
 as_owner "$bindir/pg_basebackup" -D "$root/standby" -R -c fast --no-sync -h "$root" -p "$port" -U postgres >/dev/null
 cat >>"$root/standby/postgresql.conf" <<CONF
 port = $standby_port
 CONF
 as_owner "$bindir/pg_ctl" -D "$root/standby" -l "$root/standby.log" -w start >/dev/null
+fi
 
 cat >"$state/env" <<ENV
 PGCLUSTER_ROOT=$root
@@ -98,4 +104,4 @@ PGCLUSTER_HOST=$root
 PGCLUSTER_PORT=$port
 PGCLUSTER_STANDBY_PORT=$standby_port
 ENV
-echo "PostgreSQL test cluster on port $port (standby $standby_port), sockets in $root"
+echo "PostgreSQL test cluster on port $port (standby port $standby_port), sockets in $root"
