@@ -120,6 +120,21 @@ QString ServerFold::functionName() {
 
 QString ServerFold::functionBody() {
     const TranslateTable& t = table();
+    // translate() looks each character up in its list from the front: the most frequent letters of
+    // Persian text come first, mapped to themselves, so that most characters are found at once
+    // instead of after the whole list.
+    const QString frequent = QStringLiteral(
+        " \u0627\u06CC\u0631\u0646\u062F\u0647\u0648\u0645\u062A\u0628\u0633\u06A9\u0644\u0634\u0632\u0639"
+        "\u06AF\u0641\u062E\u0642\u062C\u062D\u067E\u0622\u0686\u0635\u0637\u060C\u0630\u0636\u063A\u062B"
+        "\u0638\u0698\u0621.abcdefghijklmnopqrstuvwxyz0123456789");
+    QString from, to;
+    for (const QChar c : frequent)
+        if (t.map[c.unicode()] == -1) {
+            from += c;
+            to += c;
+        }
+    from += t.from;
+    to += t.to;
     // The presentation forms, when a text has any, are replaced one character at a time; a text
     // without them (almost every one) takes the short way.
     const QString forms =
@@ -130,7 +145,7 @@ QString ServerFold::functionBody() {
                "(SELECT string_agg(CASE WHEN c ~ %1 THEN normalize(c, NFKC) ELSE c END, '' ORDER BY n) "
                "FROM regexp_split_to_table($1, '') WITH ORDINALITY AS s(c, n)) ELSE $1 END, %2, %3), '  +', "
                "' ', 'g')")
-        .arg(sqlLiteral(forms), sqlLiteral(t.from + t.removed), sqlLiteral(t.to));
+        .arg(sqlLiteral(forms), sqlLiteral(from + t.removed), sqlLiteral(to));
 }
 
 QString ServerFold::createFunction(const QString& quotedSchema) {
