@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3
+  libpq-dev postgresql
   mdbtools-dev libglib2.0-dev
   libx11-dev libxkbfile-dev libxtst-dev
   xvfb xdotool x11-utils x11-xkb-utils openbox imagemagick xclip

@@ -4,6 +4,9 @@
 #include "DataFolder.h"
 #include "DatabaseFile.h"
 #include "Exception.h"
+#include "PasswordDialog.h"
+#include "ServerConnection.h"
+#include "ServerLogin.h"
 #include "TApplication.h"
 #include "WindowSystem.h"
 
@@ -38,6 +41,14 @@ struct Parser {
                        "sample database there on first start. The desktop's menu starts the reader so.")
             .arg(DataFolder::path())};
 
+    QCommandLineOption prepareServer{
+        QStringLiteral("prepare-server"),
+        QStringLiteral("Set the questions table (Table1) of the PostgreSQL database URI up for fast folded "
+                       "searches, as far as the role may: the pg_trgm extension, this program's folding "
+                       "function and a trigram index on each question field. Says what it did and what it "
+                       "could not do, and ends."),
+        QStringLiteral("URI")};
+
     Parser() {
         parser.setApplicationDescription(
             QStringLiteral("A reader for a Persian database of questions and answers on Quranic teachings.\n"
@@ -45,6 +56,7 @@ struct Parser {
         parser.addOption(help);
         parser.addOption(version);
         parser.addOption(dataFolder);
+        parser.addOption(prepareServer);
         parser.addPositionalArgument(
             QStringLiteral("FILE"),
             QStringLiteral("The questions database to open instead of oloom.mdb, read and written: SQLite 3, "
@@ -52,7 +64,10 @@ struct Parser {
                            "is kept beside it (NAME-original.mdb for NAME.mdb). An Access file that is "
                            "read-only, open in Access, password-protected, of a later format or with "
                            "indexes this program does not keep is only read. A file:// URL stands for "
-                           "its file."),
+                           "its file. A PostgreSQL URI (postgresql://user@host:port/dbname, or "
+                           "postgresql:///dbname?host=/run/postgresql) opens the table Table1 on that server "
+                           "instead; a password is looked for where libpq looks (~/.pgpass, PGPASSWORD, a "
+                           "service file), else asked for."),
             QStringLiteral("[FILE]"));
     }
 
@@ -86,6 +101,23 @@ struct Parser {
                          QStringLiteral("Usage: ") + kProgram);
             print(stdout, text);
             return 0;
+        }
+        if (parser.isSet(prepareServer)) {
+            const QString uri = parser.value(prepareServer);
+            if (!isServerUri(uri)) {
+                print(stderr, QStringLiteral("%1: --prepare-server takes a postgresql:// URI, not '%2'\n")
+                                  .arg(kProgram, uri));
+                return 1;
+            }
+            try {
+                QStringList report;
+                const bool complete = maaref::prepareServer(uri, QStringLiteral("Table1"), report);
+                print(stdout, report.join(u'\n') + u'\n');
+                return complete ? 0 : 1;
+            } catch (const Exception& error) {
+                print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, error.message()));
+                return 1;
+            }
         }
         if (parser.isSet(version)) {
             print(stdout, QStringLiteral("%1 %2\n").arg(kProgram, QStringLiteral(MAAREF_VERSION)));
@@ -164,7 +196,7 @@ QString CommandLine::fileOfArgument(const QString& argument) {
 QStringList CommandLine::optionNames() {
     const Parser p;
     QStringList names;
-    for (const QCommandLineOption* option : {&p.help, &p.version, &p.dataFolder})
+    for (const QCommandLineOption* option : {&p.help, &p.version, &p.dataFolder, &p.prepareServer})
         names.append(option->names());
     return names;
 }
@@ -191,6 +223,8 @@ std::optional<int> CommandLine::apply(TApplication& application) {
         return code;
     const QStringList files = parser.positionalArguments();
 
+    // A server may ask for a password that libpq finds nowhere: the dialog asks the user.
+    PasswordDialog::install();
     if (!files.isEmpty()) {
         setDatabaseFile(fileOfArgument(files.first()));
     } else if (parser.isSet(p.dataFolder)) {

@@ -4,6 +4,8 @@
 //   maaref                 oloom.mdb in the current folder
 //   maaref FILE            FILE (SQLite 3 or Access/Jet), by the same rules and reports; a file://
 //                          URL (what some file managers pass) stands for its file
+//   maaref URI             the table Table1 of a PostgreSQL database (postgresql://…, postgres://…)
+//   maaref --prepare-server URI   sets that table up for fast searches, and ends
 //   maaref --data-folder   oloom.mdb in the user's data folder, a copy of the installed sample
 //                          put there on first start (how the desktop's menu starts the reader)
 #pragma once

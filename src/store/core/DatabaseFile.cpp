@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DatabaseFile.h"
 
+#include "ServerLogin.h"
+
 #include <QDir>
 
 namespace maaref {
@@ -13,7 +15,7 @@ QString& chosenFile() {
 }  // namespace
 
 void setDatabaseFile(const QString& path) {
-    chosenFile() = path.isEmpty() ? QString() : QDir::current().absoluteFilePath(path);
+    chosenFile() = path.isEmpty() || isServerUri(path) ? path : QDir::current().absoluteFilePath(path);
 }
 
 QString databaseFilePath(const QString& source) {

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Chooses the provider for a database file from the bytes at its start.
+// Chooses the provider for a database: a server's by the URI's scheme, a file's from the bytes at
+// its start.
 #include "ConnectionString.h"
 #include "DatabaseFile.h"
 #include "Exception.h"
 #include "JetDatabase.h"
 #include "Provider.h"
+#include "ServerConnection.h"
+#include "ServerLogin.h"
 #include "SqliteConnection.h"
 #include "UniqueFd.h"
 
@@ -107,6 +110,9 @@ std::unique_ptr<DatabaseConnection> openDatabase(const QString& connectionString
     if (source.isEmpty())
         throw EOleException(QStringLiteral("The connection string names no database file (Data Source=)"));
     const QString path = databaseFilePath(source);
+    // A database on a server is named by its URI instead of a file.
+    if (isServerUri(path))
+        return openServerDatabase(path);
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         refuseMissing(path, errno);

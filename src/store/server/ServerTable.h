@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The questions table on a PostgreSQL server: rows in the order of its primary key, read a part at
+// a time from either end, each change one statement checked against the row version read (xmin).
+#pragma once
+
+#include "PgSession.h"
+#include "Provider.h"
+
+#include <QHash>
+#include <memory>
+
+namespace maaref {
+
+class ServerTable : public TableProvider {
+public:
+    // Finds `tableName` among the tables the role sees (an exact name first, then without regard
+    // to case) and checks it has the question fields. Throws EOleException naming the server.
+    ServerTable(std::shared_ptr<PgSession> session, const QString& tableName);
+    ~ServerTable() override;
+
+    const QVector<ColumnInfo>& columns() const override { return columns_; }
+    bool updatable() const override { return readOnlyReason_.isEmpty(); }
+    QString whyReadOnly() const override;
+    std::vector<RowKey> selectKeys(const FilterExpression* filter) override;
+    std::unique_ptr<KeySearch> searchApart(const FilterExpression& filter) override;
+    bool listsKeysInParts() const override { return !byRowPlace_; }
+    std::vector<RowKey> keysAfter(std::optional<RowKey> after, size_t limit) override;
+    std::vector<RowKey> keysBefore(std::optional<RowKey> before, size_t limit) override;
+    std::optional<RowKey> lastKey() override;
+    RecordValues fetch(RowKey key) override;
+    void update(RowKey key, const RecordValues& original, const RecordValues& values,
+                const QVector<bool>& changed) override;
+    RowKey insert(const RecordValues& values, const QVector<bool>& changed) override;
+    void remove(RowKey key, const RecordValues& original) override;
+
+    // The schema and name as the server spells them, quoted for SQL.
+    const QString& quotedSchema() const { return schema_; }
+    const QString& quotedTable() const { return table_; }
+    const QString& tableName() const { return tableName_; }
+    // Columns whose folded text has a trigram index, by column number.
+    bool hasFoldIndex(int column) const { return foldIndexed_.value(column); }
+
+private:
+    struct Version {
+        QString xmin;
+        RecordValues values;
+    };
+    void findTable(const QString& tableName);
+    void readColumns();
+    void findKey();
+    void findReadOnlyReason();
+    void findSearchSupport();
+    QString selectList() const;
+    QVariant keyParameter(RowKey key) const;
+    void remember(RowKey key, const PgResult& result, int row, int firstColumn, int xminColumn);
+    // " AND xmin = $n::xid", or every column compared when the version read is not known; the
+    // values are appended to `parameters`. Refuses at once when the row was read again since
+    // `original` and then held other values.
+    QString sameRowClause(RowKey key, const RecordValues& original, QVector<QVariant>& parameters,
+                          const QString& action);
+    [[noreturn]] void refuseStale(RowKey key, const QString& action);
+    void requireWritable() const;
+
+    std::shared_ptr<PgSession> session_;
+    QString schema_;     // quoted
+    QString table_;      // schema-qualified, quoted
+    QString tableName_;  // as the server spells it
+    qint64 oid_ = 0;
+    QVector<ColumnInfo> columns_;
+    QStringList quotedColumns_;
+    QString key_;              // the key column, quoted; "ctid" when the rows are read by place
+    bool byRowPlace_ = false;  // no whole-number primary key: read-only, rows by place
+    QString readOnlyReason_;
+    QHash<int, bool> foldIndexed_;
+    bool foldFunction_ = false;
+    QHash<RowKey, Version> versions_;
+};
+
+// A name quoted for SQL ("Table1", "a""b").
+QString quotePgIdentifier(const QString& name);
+
+}  // namespace maaref
