@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What every provider promises (Provider.h), checked on each: one test class, one list of
-// providers (a new one adds itself with one line to providers()), each case run on every provider.
+// providers (a new one adds itself with one entry in providers()), each case run on every provider.
 //  - changedByAnotherProgram: a record another program changed or deleted since this one read it:
 //    a save of any field and a delete are refused with the same message, and nothing is written,
 //    whichever field the other program changed.
@@ -8,6 +8,7 @@
 #include "JetDatabase.h"
 #include "JetFixture.h"
 #include "Provider.h"
+#include "ServerFixture.h"
 #include "SqliteFixture.h"
 
 #include <QCryptographicHash>
@@ -30,29 +31,40 @@ QByteArray sha256Of(const QString& path) {
 
 const QStringList kFields{u"ID"_qs, u"kholase"_qs, u"porsesh"_qs, u"pasokh"_qs, u"pavaraghi"_qs};
 
-// A provider under test: what its files need here and is missing (empty when nothing), how to make
-// a file of its format at a path holding a Table1 of at least five questions, and how to open a
-// table of such a file.
+// A provider under test: what it needs here and is missing (empty when nothing), how to make a
+// Table1 of at least five questions in a folder (the place it returns is what opens it: a file's
+// path or a server's URI; empty when it could not), how to open a table there, and how its
+// messages name that place.
 struct ContractProvider {
     QString name;
     std::function<QString()> missing;
-    std::function<bool(const QString& path)> make;
-    std::function<std::unique_ptr<TableProvider>(const QString& path, const QString& table)> open;
+    std::function<QString(const QString& folder)> make;
+    std::function<std::unique_ptr<TableProvider>(const QString& place, const QString& table)> open;
+    std::function<QString(const QString& place)> named = [](const QString& place) { return place; };
+    bool file = true;
 };
 
 const std::vector<ContractProvider>& providers() {
     static const std::vector<ContractProvider> all{
         {u"SQLite"_qs, [] { return QString(); },
-         [](const QString& path) {
+         [](const QString& folder) {
+             const QString path = folder + u"/oloom.mdb"_qs;
              fixture::writeDatabase(path, fixture::rows(5));
-             return true;
+             return path;
          },
-         [](const QString&, const QString& table) {
-             return openDatabase(fixture::kConnectionString)->openTable(table);
+         [](const QString& path, const QString& table) {
+             return openDatabase(u"Data Source="_qs + path)->openTable(table);
          }},
         {u"Jet"_qs, [] { return fixture::jetfiles::missingPrerequisite(false); },
-         [](const QString& path) { return fixture::jetfiles::copyFixture(u"jet4-table1.mdb"_qs, path); },
+         [](const QString& folder) {
+             const QString path = folder + u"/oloom.mdb"_qs;
+             return fixture::jetfiles::copyFixture(u"jet4-table1.mdb"_qs, path) ? path : QString();
+         },
          [](const QString& path, const QString& table) { return openJetDatabase(path)->openTable(table); }},
+        {u"PostgreSQL"_qs, [] { return fixture::missingServerCluster(); },
+         [](const QString&) { return fixture::freshServerTable(5); },
+         [](const QString& uri, const QString& table) { return openDatabase(uri)->openTable(table); },
+         [](const QString&) { return u"PostgreSQL server "_qs; }, false},
     };
     return all;
 }
@@ -92,17 +104,17 @@ void TestProviderContract::changedByAnotherProgram() {
     QFETCH(int, theirField);
     QFETCH(int, myField);
     fixture::Folder folder;
-    const QString path = folder.path();
     const ContractProvider& format = providerNamed(provider);
     // What a format's files need and is missing fails the test; a developer may skip the Access
     // files by hand (MAAREF_SKIP_ACCESS_TESTS=1), the test command never does.
     if (const QString missing = format.missing(); !missing.isEmpty()) {
-        if (fixture::jetfiles::skipAllowed())
+        if (fixture::jetfiles::skipAllowed() && format.file)
             QSKIP(qPrintable(missing + u" (skipped: MAAREF_SKIP_ACCESS_TESTS=1)"_qs));
         QFAIL(qPrintable(missing + u"; these tests need it (MAAREF_SKIP_ACCESS_TESTS=1 skips them on a "
                                    u"developer's machine)"_qs));
     }
-    QVERIFY(format.make(path));
+    const QString path = format.make(folder.path());
+    QVERIFY(!path.isEmpty());
     const auto open = [&] { return format.open(path, u"Table1"_qs); };
     const auto mine = open();
     const RowKey key = mine->selectKeys(nullptr).at(2);
@@ -121,7 +133,7 @@ void TestProviderContract::changedByAnotherProgram() {
             theirs->update(key, theirs->fetch(key), values, changed);
         }
     }
-    const QByteArray bytes = sha256Of(path);
+    const QByteArray bytes = format.file ? sha256Of(path) : QByteArray();
     const QString reason = theirField < 0 ? u"deleted"_qs : u"changed"_qs;
     try {
         if (myField < 0) {
@@ -135,11 +147,16 @@ void TestProviderContract::changedByAnotherProgram() {
         }
         QFAIL("a record changed by another program since it was read was written over");
     } catch (const EOleException& e) {
-        QCOMPARE(e.message(),
-                 u"%1: the record cannot be %2: it was %3 by another program since it was read"_qs.arg(
-                     path, myField < 0 ? u"deleted"_qs : u"saved"_qs, reason));
+        const QString why =
+            u": the record cannot be %1: it was %2 by another program since it was read"_qs.arg(
+                myField < 0 ? u"deleted"_qs : u"saved"_qs, reason);
+        QVERIFY2(e.message().startsWith(format.named(path)) && e.message().endsWith(why),
+                 qPrintable(e.message()));
+        if (format.file)
+            QCOMPARE(e.message(), format.named(path) + why);
     }
-    QCOMPARE(sha256Of(path), bytes);
+    if (format.file)
+        QCOMPARE(sha256Of(path), bytes);
     if (theirField >= 0)
         QCOMPARE(mine->fetch(key).at(theirField).toString(), theirText);
 }

@@ -20,7 +20,7 @@
 #include <QtTest>
 
 using namespace maaref;
-using maaref::test::ServerCluster;
+using fixture::ServerCluster;
 
 namespace {
 
@@ -72,7 +72,7 @@ QString schemaOf(const QString& uri) {
 // Loads `texts` as the pasokh of a fresh table; returns the URI and the rows' keys with their texts.
 QString tableOfTexts(const ServerCluster& cluster, const QStringList& texts,
                      QVector<QPair<RowKey, QString>>& rows) {
-    const QString uri = maaref::test::freshServerTable(0);
+    const QString uri = fixture::freshServerTable(0);
     auto table = openTable(uri);
     const int pasokh = 2 + 1;  // id, kholase, porsesh, pasokh
     QVector<bool> changed(table->columns().size());
@@ -120,7 +120,7 @@ void TestServerProvider::initTestCase() {
 }
 
 void TestServerProvider::readsInKeyOrderFromBothEnds() {
-    const QString uri = maaref::test::freshServerTable(2500);
+    const QString uri = fixture::freshServerTable(2500);
     const QString schema = schemaOf(uri);
     cluster_->sql(QStringLiteral("DELETE FROM %1.\"Table1\" WHERE id % 7 = 0").arg(schema));
     auto table = openTable(uri);
@@ -146,7 +146,7 @@ void TestServerProvider::readsInKeyOrderFromBothEnds() {
 }
 
 void TestServerProvider::editsInsertsAndDeletes() {
-    const QString uri = maaref::test::freshServerTable(3);
+    const QString uri = fixture::freshServerTable(3);
     auto table = openTable(uri);
     auto other = openTable(uri);
     const RecordValues original = table->fetch(2);
@@ -173,7 +173,7 @@ void TestServerProvider::editsInsertsAndDeletes() {
 }
 
 void TestServerProvider::openedByTheConnectionString() {
-    const QString uri = maaref::test::freshServerTable(2);
+    const QString uri = fixture::freshServerTable(2);
     setDatabaseFile(uri);
     const auto reset = qScopeGuard([] { setDatabaseFile(QString()); });
     auto connection = openDatabase(
@@ -205,7 +205,7 @@ void TestServerProvider::otherUsersChangeIsRefused() {
     QFETCH(bool, weDelete);
     QFETCH(bool, versionKnown);
     QFETCH(QString, expected);
-    const QString uri = maaref::test::freshServerTable(2);
+    const QString uri = fixture::freshServerTable(2);
     auto mine = openTable(uri);
     auto theirs = openTable(uri);
     auto reader = openTable(uri);
@@ -246,7 +246,7 @@ void TestServerProvider::otherUsersChangeIsRefused() {
 // A post whose answer was lost after the server committed it is repeated: the row holds what the
 // user typed, so the repeat is no refusal.
 void TestServerProvider::postFoundAlreadyStoredIsSaved() {
-    const QString uri = maaref::test::freshServerTable(2);
+    const QString uri = fixture::freshServerTable(2);
     auto mine = openTable(uri);
     auto theirs = openTable(uri);
     const RecordValues original = mine->fetch(2);
@@ -267,7 +267,7 @@ void TestServerProvider::postFoundAlreadyStoredIsSaved() {
 }
 
 void TestServerProvider::serverStoppedAndStartedWhileOpen() {
-    const QString uri = maaref::test::freshServerTable(50);
+    const QString uri = fixture::freshServerTable(50);
     auto table = openTable(uri);
     const RecordValues original = table->fetch(7);
     QVERIFY(cluster_->control(QStringLiteral("stop")));
@@ -316,7 +316,7 @@ void TestServerProvider::readOnlyTables_data() {
 void TestServerProvider::readOnlyTables() {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    QString uri = maaref::test::freshServerTable(30);
+    QString uri = fixture::freshServerTable(30);
     const QString schema = schemaOf(uri);
     const QString table1 = schema + QStringLiteral(".\"Table1\"");
     if (kind == u"reader" || kind == u"no delete") {
@@ -365,7 +365,7 @@ void TestServerProvider::startUpErrors_data() {
     const auto c = ServerCluster::fromEnvironment();
     if (!c)
         return;
-    const QString empty = maaref::test::freshServerTable(0);
+    const QString empty = fixture::freshServerTable(0);
     const QString schema = schemaOf(empty);
     c->sql(QStringLiteral("CREATE SCHEMA %1_none").arg(schema));
     QTest::newRow("refused") << QStringLiteral("postgresql://127.0.0.1:1/maaref")
@@ -395,7 +395,7 @@ void TestServerProvider::startUpErrors() {
 }
 
 void TestServerProvider::passwordPrompt() {
-    const QString uri = maaref::test::freshServerTable(3);
+    const QString uri = fixture::freshServerTable(3);
     const QString schema = schemaOf(uri);
     cluster_->sql(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA %1 TO maaref_writer; "
                                  "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO maaref_writer")
@@ -435,7 +435,7 @@ void TestServerProvider::passwordPrompt() {
 }
 
 void TestServerProvider::prepareServerSaysWhatItCannotDo() {
-    const QString uri = maaref::test::freshServerTable(10);
+    const QString uri = fixture::freshServerTable(10);
     const QString schema = schemaOf(uri);
     cluster_->sql(QStringLiteral("GRANT SELECT ON %1.\"Table1\" TO maaref_reader").arg(schema));
     QStringList report;
@@ -550,7 +550,7 @@ void TestServerProvider::randomSearchesAsTheMatcher() {
 }
 
 void TestServerProvider::searchIsCancelled() {
-    const QString uri = maaref::test::freshServerTable(30000);
+    const QString uri = fixture::freshServerTable(30000);
     auto table = openTable(uri);
     Control control;
     control.stopAfterProgress = 2;

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 using namespace e2e;
-using maaref::test::ServerCluster;
+using fixture::ServerCluster;
 
 class TestE2eServer : public QObject {
     Q_OBJECT
@@ -34,7 +34,7 @@ private slots:
     }
 
     void editAndFoldedSearchOnTheServer() {
-        const QString uri = maaref::test::freshServerTable(4);
+        const QString uri = fixture::freshServerTable(4);
         // The word stored with ARABIC LETTER KAF and a kasra in the third answer.
         maaref::PgSession(uri, false)
             .exec(QStringLiteral("UPDATE \"Table1\" SET pasokh = $1 WHERE id = 3"),

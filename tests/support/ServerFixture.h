@@ -14,7 +14,7 @@
 #include <QUrlQuery>
 #include <optional>
 
-namespace maaref::test {
+namespace fixture {
 
 struct ServerCluster {
     QString root;  // the cluster's folder, also where its sockets are
@@ -73,7 +73,7 @@ struct ServerCluster {
 
     // Runs SQL as the superuser; throws EOleException when the server refuses it.
     void sql(const QString& statements) const {
-        PgSession session(uri(), false);
+        maaref::PgSession session(uri(), false);
         session.exec(statements, {}, QStringLiteral("cannot prepare the test"));
     }
 
@@ -102,6 +102,14 @@ struct ServerCluster {
     }
 };
 
+// What the server tests need and is missing: empty when the test command's cluster runs.
+inline QString missingServerCluster() {
+    return ServerCluster::fromEnvironment()
+               ? QString()
+               : QStringLiteral(
+                     "no PostgreSQL cluster of the test command is running (MAAREF_PGCLUSTER_STATE)");
+}
+
 // A new schema holding a question table "Table1" (id serial primary key and the four text fields)
 // with `rows` rows; returns the URI that opens it, empty when no cluster runs.
 inline QString freshServerTable(int rows) {
@@ -122,4 +130,4 @@ inline QString freshServerTable(int rows) {
     return cluster->uri(schema);
 }
 
-}  // namespace maaref::test
+}  // namespace fixture
