@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SqliteKeySearch.h"
 
+#include "RangeRunner.h"
 #include "SqliteDatabase.h"
 
 #include <sqlite3.h>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace maaref {
 namespace {
@@ -73,63 +72,56 @@ std::vector<RowKey> SqliteKeySearch::run(SearchControl& control) {
     };
 
     std::vector<std::vector<RowKey>> found(static_cast<size_t>(ranges));
-    std::atomic<int> nextRange{0};
     std::atomic<int> rangesDone{0};
-    std::atomic<bool> stopped{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
     const TextMatcher& matcher = filter_.matcher();
     const QString sql =
         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
             .arg(column_, table_);
 
-    // Each thread takes the next range not yet taken until none is left.
-    const auto work = [&](std::unique_ptr<SqliteDatabase> db) {
-        try {
-            if (!db)
-                db = openReader();
-            SqliteStatement select(*db, sql);
-            sqlite3_stmt* const statement = select.handle();
-            for (int r = nextRange++; r < ranges && !stopped; r = nextRange++) {
-                select.reset();
-                select.bind(1, rangeStart(r));
-                select.bind(2, r + 1 < ranges ? rangeStart(r + 1) - 1 : high);
-                std::vector<RowKey>& keys = found[size_t(r)];
-                int sinceCheck = 0;
-                while (select.step(what)) {
-                    if (++sinceCheck == kRowsBetweenStopChecks) {
-                        sinceCheck = 0;
-                        if (control.stopRequested()) {
-                            stopped = true;
-                            break;
-                        }
-                    }
-                    // A field without a value never matches; other values are matched as their text.
-                    if (sqlite3_column_type(statement, 1) == SQLITE_NULL)
-                        continue;
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-                    const int bytes = sqlite3_column_bytes(statement, 1);
-                    if (text && matcher.matchesUtf8(std::string_view(text, size_t(bytes))))
-                        keys.push_back(sqlite3_column_int64(statement, 0));
-                }
-                select.reset();
-                control.progress(++rangesDone, ranges);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(errorLock);
-            if (!error)
-                error = std::current_exception();
-            stopped = true;
-        }
+    // Each thread reads through a connection and statement of its own, made when it takes its first range.
+    struct Reader {
+        std::unique_ptr<SqliteDatabase> db;
+        std::unique_ptr<SqliteStatement> select;
     };
-
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, nullptr);
-    work(std::move(first));
-    for (std::thread& helper : helpers) helper.join();
-    if (error)
-        std::rethrow_exception(error);
+    std::vector<Reader> readers(static_cast<size_t>(threads));
+    readers[0].db = std::move(first);
+    RangeRunner runner(size_t(ranges), threads);
+    runner.run([&](int thread, size_t r) {
+        if (control.stopRequested()) {
+            runner.stop();
+            return;
+        }
+        Reader& reader = readers[size_t(thread)];
+        if (!reader.db)
+            reader.db = openReader();
+        if (!reader.select)
+            reader.select = std::make_unique<SqliteStatement>(*reader.db, sql);
+        SqliteStatement& select = *reader.select;
+        sqlite3_stmt* const statement = select.handle();
+        select.reset();
+        select.bind(1, rangeStart(int(r)));
+        select.bind(2, int(r) + 1 < ranges ? rangeStart(int(r) + 1) - 1 : high);
+        std::vector<RowKey>& keys = found[r];
+        int sinceCheck = 0;
+        while (select.step(what)) {
+            if (++sinceCheck == kRowsBetweenStopChecks) {
+                sinceCheck = 0;
+                if (control.stopRequested())
+                    runner.stop();
+                if (runner.abandoned(r))
+                    break;
+            }
+            // A field without a value never matches; other values are matched as their text.
+            if (sqlite3_column_type(statement, 1) == SQLITE_NULL)
+                continue;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            const int bytes = sqlite3_column_bytes(statement, 1);
+            if (text && matcher.matchesUtf8(std::string_view(text, size_t(bytes))))
+                keys.push_back(sqlite3_column_int64(statement, 0));
+        }
+        select.reset();
+        control.progress(++rangesDone, ranges);
+    });
 
     size_t total = 0;
     for (const auto& keys : found) total += keys.size();
