@@ -20,7 +20,7 @@ constexpr qint64 kRowsPerThread = 20000;
 constexpr int kRangesPerThread = 32;
 // Rows between two looks at whether the search is still wanted.
 constexpr int kRowsBetweenStopChecks = 256;
-// As much of the file as SQLite will map.
+// Pages in place for the whole file (the size SQLite would map; nothing is mapped).
 constexpr qint64 kMapBytes = qint64(1) << 40;
 
 }  // namespace
@@ -39,9 +39,10 @@ int SqliteKeySearch::threadsFor(qint64 rows) {
 }
 
 std::unique_ptr<SqliteDatabase> SqliteKeySearch::openReader() const {
-    auto db = std::make_unique<SqliteDatabase>(path_, SqliteDatabase::Access::ReadOnlyMapped);
-    // Pages read in place from the mapped file rather than copied: a text that spans many pages
-    // (and the pages a later column's reading must pass) costs a fraction of reading them.
+    auto db = std::make_unique<SqliteDatabase>(path_, SqliteDatabase::Access::ReadOnlyScan);
+    // Pages read in place from the read-ahead buffers rather than copied once more into SQLite's
+    // cache: a text that spans many pages (and the pages a later column's reading must pass) costs
+    // a fraction of reading them.
     SqliteStatement map(*db, QStringLiteral("PRAGMA mmap_size = %1").arg(kMapBytes));
     map.step(QStringLiteral("cannot read the records of %1").arg(tableName_));
     return db;
@@ -53,7 +54,10 @@ std::vector<RowKey> SqliteKeySearch::run(SearchControl& control) {
     qint64 low = 0;
     qint64 high = 0;
     {
-        SqliteStatement range(*first, QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(table_));
+        // Each end by a look down one side of the tree; both in one aggregate would read every row.
+        SqliteStatement range(
+            *first,
+            QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(table_));
         if (!range.step(what) || sqlite3_column_type(range.handle(), 0) == SQLITE_NULL)
             return {};
         low = sqlite3_column_int64(range.handle(), 0);
