@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 #include <QCoreApplication>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -58,6 +59,14 @@ long statusKb(const char* key) {
         if (line.rfind(prefix, 0) == 0)
             return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
     return 0;
+}
+
+// The processor time of this process so far (all its threads, user and system).
+double processorMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 std::string loadAverage() {
@@ -165,10 +174,12 @@ int one(const fs::path& file, const std::string& field, const std::string& phras
     const long rssStart = statusKb("VmRSS");
     Store store(file);
     const long rssOpen = statusKb("VmRSS");
+    const double cpuStart = processorMs();
     const auto start = Clock::now();
     const qint64 found = store.search(field, phrase);
     const double ms = millisecondsSince(start);
-    std::printf("%.3f %ld %ld %ld %lld\n", ms, rssStart, rssOpen, statusKb("VmRSS"), (long long)found);
+    std::printf("%.3f %ld %ld %ld %lld %.1f\n", ms, rssStart, rssOpen, statusKb("VmRSS"), (long long)found,
+                processorMs() - cpuStart);
     return 0;
 }
 

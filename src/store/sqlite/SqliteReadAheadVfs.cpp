@@ -18,8 +18,10 @@ namespace maaref {
 namespace {
 
 constexpr const char* kName = "maaref-readahead";
-// Bytes one buffer holds; a read where the last one ended fills it whole.
-constexpr sqlite3_int64 kLargestRead = sqlite3_int64(2) << 20;
+// Bytes one buffer holds; a read where the last one ended fills it whole. Small enough that the
+// pages are still in the core's cache when SQLite and the matcher read them (2 MB took 60% more
+// processor time for the same search).
+constexpr sqlite3_int64 kLargestRead = sqlite3_int64(256) << 10;
 // A read that jumps elsewhere (the tree's inner pages, a range's first leaf) fills this much.
 constexpr sqlite3_int64 kSmallestRead = sqlite3_int64(64) << 10;
 // Buffers kept for reuse when SQLite holds no page of them.

@@ -5,7 +5,7 @@
 namespace maaref {
 
 // Registers, once, a file layer over SQLite's own that hands a read-only connection its pages in
-// place from large buffers of its own, each filled by one read of the file (up to 2 MB where the
+// place from large buffers of its own, each filled by one read of the file (up to 256 kB where the
 // reading goes on from the last buffer's end, 64 kB where it jumps), and returns its name for
 // sqlite3_open_v2. A scan of a table then reads the file the way the kernel reads fastest, the
 // first time as fast as the next, and none of the file's pages stay counted in the process: only
