@@ -9,7 +9,9 @@
 // this process ("warm"). The store's search is setFilter + setFiltered(true) + reading the first
 // match, as the window does on the search button. Printed: the medians, the ratios, and the
 // process's resident memory (VmRSS) after the open and after all searches, with the load average.
-//     bench_search <file.db> --one <field> <phrase>     (the cold child: prints "ms rss_open rss_after")
+//     bench_search <file> --one <field> <phrase> [N]   (the cold child, on any file the store opens:
+//         ms, resident kB at start, after the open and after the search, matches, processor ms;
+//         with N, the median of N later searches and the resident kB after them)
 #include "BenchCorpus.h"
 #include "TADOConnection.h"
 #include "TADOTable.h"
@@ -170,7 +172,7 @@ std::string quoted(const std::string& text) {
     return out + "'";
 }
 
-int one(const fs::path& file, const std::string& field, const std::string& phrase) {
+int one(const fs::path& file, const std::string& field, const std::string& phrase, int later) {
     const long rssStart = statusKb("VmRSS");
     Store store(file);
     const long rssOpen = statusKb("VmRSS");
@@ -178,8 +180,18 @@ int one(const fs::path& file, const std::string& field, const std::string& phras
     const auto start = Clock::now();
     const qint64 found = store.search(field, phrase);
     const double ms = millisecondsSince(start);
-    std::printf("%.3f %ld %ld %ld %lld %.1f\n", ms, rssStart, rssOpen, statusKb("VmRSS"), (long long)found,
+    std::printf("%.3f %ld %ld %ld %lld %.1f", ms, rssStart, rssOpen, statusKb("VmRSS"), (long long)found,
                 processorMs() - cpuStart);
+    // Later searches in the same process: their median, and the resident memory after them.
+    std::vector<double> times;
+    for (int i = 0; i < later; ++i) {
+        const auto again = Clock::now();
+        store.search(field, phrase);
+        times.push_back(millisecondsSince(again));
+    }
+    if (later > 0)
+        std::printf(" later %.1f rss %ld", median(times), statusKb("VmRSS"));
+    std::printf("\n");
     return 0;
 }
 
@@ -201,8 +213,8 @@ std::string fixed(double value, int decimals) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     try {
-        if (argc == 5 && std::string(argv[2]) == "--one")
-            return one(argv[1], argv[3], argv[4]);
+        if ((argc == 5 || argc == 6) && std::string(argv[2]) == "--one")
+            return one(argv[1], argv[3], argv[4], argc == 6 ? std::atoi(argv[5]) : 0);
         if (argc < 2)
             throw std::invalid_argument("usage: bench_search <file.db> [--runs N] [--corpus vocab|bench]");
         const fs::path file = fs::absolute(argv[1]);
