@@ -18,4 +18,13 @@ constexpr std::array<const char*, 3> kRareWords = {"کیمیاگری", "زمرد
 // Words of the built-in vocabulary that many records hold somewhere in the field.
 constexpr std::array<const char*, 3> kCommonWords = {"نماز", "توبه", "نمونه"};
 
+// The other corpus (make_vocab_db): 20,000 random words of the 32 Persian letters, each drawn
+// equally often, so every letter of a searched phrase is common in the file. The phrases below are
+// planted in kRareRecords records of their field (as typed); the vocabulary holds neither half
+// of them, so nothing else matches. Their letters are the most frequent in real text too.
+constexpr int kVocabularyWords = 20000;
+constexpr std::array<const char*, 3> kVocabRarePhrases = {"سامان دهنده", "نامه رسان", "راه یابی"};
+// Three letters of the vocabulary as a phrase: found in many records of every field.
+constexpr std::array<const char*, 3> kVocabCommonPhrases = {"ران", "ندا", "مای"};
+
 }  // namespace bench

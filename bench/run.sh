@@ -5,6 +5,7 @@
 #     bash bench/run.sh                  # SQLite files of 10,000 and 100,000 records, Access files of 5,000 and 50,000
 #     bash bench/run.sh 1000000          # the 1,000,000 record SQLite file (about 5.3 GB on disk)
 #     bash bench/run.sh 10000 jet:50000  # an SQLite file of 10,000 records and an Access file of 50,000
+#     bash bench/run.sh vocab:100000     # the searches alone (bench_search) on a file of make_vocab_db
 #
 # Builds the reader and the benchmark programs optimised in build-bench, generates each
 # database in a temporary folder (removed again at the end; nothing is written to the tree),
@@ -21,11 +22,21 @@ runs=${BENCH_RUNS:-3}
 
 records=()
 jet_records=()
+vocab_records=()
 if [ $# -eq 0 ]; then
   records=(10000 100000)
   jet_records=(5000 50000)
 fi
 for arg in "$@"; do
+  if [[ "$arg" == vocab:* ]]; then
+    n=${arg#vocab:}
+    if ! [[ "$n" =~ ^[1-9][0-9]*$ ]] || [ "$n" -lt 40 ]; then
+      echo "run.sh: \"$arg\" is not a record count" >&2
+      exit 2
+    fi
+    vocab_records+=("$n")
+    continue
+  fi
   n=${arg#jet:}
   if ! [[ "$n" =~ ^[1-9][0-9]*$ ]] || [ "$n" -lt 40 ]; then
     echo "run.sh: \"$arg\" is not a record count (a whole number of at least 40, or jet: and one for an Access file)" >&2
@@ -55,7 +66,7 @@ build_targets() {
   fi
 }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-build_targets make_bench_db tsv_to_sqlite bench_store bare_window
+build_targets make_bench_db make_vocab_db tsv_to_sqlite bench_store bench_search bare_window
 # Without the reader the store figures still stand; only the process start is left out.
 have_maaref=1
 if ! build_targets maaref; then
@@ -134,4 +145,19 @@ for n in "${jet_records[@]}"; do
   fi
   "$build/bench/bench_store" "$mdb" --same-rows "$db" --runs "$runs" "${process_args[@]}"
   if [ -z "${BENCH_DATA:-}" ]; then rm -f "$mdb" "$db"; fi
+done
+
+for n in "${vocab_records[@]}"; do
+  db="$work/vocab-$n.db"
+  if [ -n "${BENCH_DATA:-}" ]; then
+    mkdir -p "$BENCH_DATA"
+    db="$BENCH_DATA/vocab-$n.db"
+  fi
+  echo
+  echo "=== searches, random vocabulary, $n records ==="
+  if [ ! -s "$db" ]; then
+    "$build/bench/make_vocab_db" "$n" "$db"
+  fi
+  "$build/bench/bench_search" "$db" --runs "$runs" --corpus vocab
+  if [ -z "${BENCH_DATA:-}" ]; then rm -f "$db"; fi
 done

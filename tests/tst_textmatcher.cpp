@@ -4,6 +4,8 @@
 #include "FilterExpression.h"
 #include "TextMatcher.h"
 
+#include <QRandomGenerator>
+
 #include <QtTest>
 
 using namespace maaref;
@@ -23,6 +25,7 @@ private slots:
     void keySearch_data();
     void keySearch();
     void keySearchAgreesWithFullScan();
+    void randomTextsAgreeWithFullScan();
     void storedUtf16AgreesWithFullScan();
     void grammar_data();
     void grammar();
@@ -384,6 +387,59 @@ void TestTextMatcher::keySearchAgreesWithFullScan() {
                         QVERIFY2(full, qPrintable(piece));
                 }
             }
+        }
+    }
+}
+
+// Random texts where every letter is common, with the variants, marks, blanks, ligatures and broken
+// bytes that the places found by the key and the character after it must not be fooled by: the
+// answer is always the full scan's, in UTF-8 and in UTF-16.
+void TestTextMatcher::randomTextsAgreeWithFullScan() {
+    const QString letters =
+        u"\u0627\u0628\u067E\u062A\u062B\u062C\u0686\u062D\u062E\u062F\u0630\u0631\u0632"
+        u"\u0698\u0633\u0634\u0635\u0636\u0637\u0638\u0639\u063A\u0641\u0642\u06A9\u06AF"
+        u"\u0644\u0645\u0646\u0648\u0647\u06CC"_qs;
+    const QString others =
+        u"\u064A\u0643\u0629\u0649\u0623\u0625\u0622\u06C0\u064B\u064E\u0650\u0651"
+        u"\u0652\u0640\u200C\u200D \t\n\u00A0\uFEFB\uFE8E\uFEE4\uFDF2\u06F1\u0661a1"_qs;
+    // Stored bytes that are not UTF-8, each read as U+FFFD.
+    const QList<QByteArray> broken = {"\xD8", "\x80", "\xEF\xBB", "\xE2\x80", "\xC0\xAF"};
+    QRandomGenerator random(26);
+    for (int t = 0; t < 4000; ++t) {
+        QByteArray utf8;
+        QString text;
+        const int length = int(random.bounded(1, 40));
+        for (int i = 0; i < length; ++i) {
+            const quint32 pick = random.bounded(100);
+            if (pick < 3) {
+                utf8 += broken.at(qsizetype(random.bounded(quint32(broken.size()))));
+                text += QChar(0xFFFD);
+                continue;
+            }
+            const QString& from = pick < 70 ? letters : others;
+            const QChar c = from.at(qsizetype(random.bounded(quint32(from.size()))));
+            utf8 += QString(c).toUtf8();
+            text += c;
+        }
+        const QString folded = foldForSearch(text);
+        const std::string_view bytes(utf8.constData(), size_t(utf8.size()));
+        const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        for (int n = 0; n < 6; ++n) {
+            QString piece;
+            if (n < 3 && !folded.isEmpty()) {
+                const qsizetype from = qsizetype(random.bounded(quint32(folded.size())));
+                piece = folded.mid(from, qsizetype(random.bounded(1, 6)));
+            } else {
+                for (int i = int(random.bounded(1, 4)); i > 0; --i)
+                    piece += letters.at(qsizetype(random.bounded(quint32(letters.size()))));
+                if (random.bounded(2))
+                    piece += others.at(qsizetype(random.bounded(quint32(others.size()))));
+            }
+            const TextMatcher matcher(u'%' + piece + u'%');
+            const QString what = u"piece "_qs + piece + u" of text "_qs + text;
+            QVERIFY2(matcher.matchesUtf8(bytes) == matcher.matchesUtf8ByFullScan(bytes), qPrintable(what));
+            QVERIFY2(matcher.matchesUtf16LE(utf16) == matcher.matchesUtf16LEByFullScan(utf16),
+                     qPrintable(what));
         }
     }
 }

@@ -2,7 +2,7 @@
 #include "SqliteDatabase.h"
 
 #include "Exception.h"
-#include "SqliteMappedReader.h"
+#include "SqliteReadAheadVfs.h"
 #include "StoreWait.h"
 #include "WriteAccess.h"
 
@@ -51,7 +51,7 @@ SqliteDatabase::SqliteDatabase(const QString& path, Access access) : path_(path)
                           ::access(native.constData(), W_OK) == 0 &&
                           ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0;
     const int flags = (writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX;
-    const char* layer = access == Access::ReadOnlyMapped ? sqliteMappedReaderName() : nullptr;
+    const char* layer = access == Access::ReadOnlyScan ? sqliteReadAheadVfsName() : nullptr;
     const int rc = sqlite3_open_v2(native.constData(), &db_, flags, layer);
     if (rc != SQLITE_OK) {
         const QString why = describe(rc);

@@ -13,11 +13,11 @@ namespace maaref {
 
 class SqliteDatabase {
 public:
-    enum class Access { AsAllowed, ReadOnlyMapped };
+    enum class Access { AsAllowed, ReadOnlyScan };
     // Opens an existing file (never creates one), read-write when the user may write it and its
-    // folder, read-only otherwise; or read-only whatever the file allows, reading the pages in
-    // place through a memory map of the whole file once mmap_size is set. Throws EOleException
-    // naming the file.
+    // folder, read-only otherwise; or read-only whatever the file allows, for a scan: once
+    // mmap_size is set, the pages are read in place from large buffers filled by reads of the
+    // file (see SqliteReadAheadVfs.h). Throws EOleException naming the file.
     explicit SqliteDatabase(const QString& path, Access access = Access::AsAllowed);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SqliteKeySearch.h"
 
+#include "RangeRunner.h"
 #include "SqliteDatabase.h"
 
 #include <sqlite3.h>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace maaref {
 namespace {
@@ -21,7 +20,7 @@ constexpr qint64 kRowsPerThread = 20000;
 constexpr int kRangesPerThread = 32;
 // Rows between two looks at whether the search is still wanted.
 constexpr int kRowsBetweenStopChecks = 256;
-// As much of the file as SQLite will map.
+// Pages in place for the whole file (the size SQLite would map; nothing is mapped).
 constexpr qint64 kMapBytes = qint64(1) << 40;
 
 }  // namespace
@@ -40,9 +39,10 @@ int SqliteKeySearch::threadsFor(qint64 rows) {
 }
 
 std::unique_ptr<SqliteDatabase> SqliteKeySearch::openReader() const {
-    auto db = std::make_unique<SqliteDatabase>(path_, SqliteDatabase::Access::ReadOnlyMapped);
-    // Pages read in place from the mapped file rather than copied: a text that spans many pages
-    // (and the pages a later column's reading must pass) costs a fraction of reading them.
+    auto db = std::make_unique<SqliteDatabase>(path_, SqliteDatabase::Access::ReadOnlyScan);
+    // Pages read in place from the read-ahead buffers rather than copied once more into SQLite's
+    // cache: a text that spans many pages (and the pages a later column's reading must pass) costs
+    // a fraction of reading them.
     SqliteStatement map(*db, QStringLiteral("PRAGMA mmap_size = %1").arg(kMapBytes));
     map.step(QStringLiteral("cannot read the records of %1").arg(tableName_));
     return db;
@@ -54,7 +54,10 @@ std::vector<RowKey> SqliteKeySearch::run(SearchControl& control) {
     qint64 low = 0;
     qint64 high = 0;
     {
-        SqliteStatement range(*first, QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(table_));
+        // Each end by a look down one side of the tree; both in one aggregate would read every row.
+        SqliteStatement range(
+            *first,
+            QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(table_));
         if (!range.step(what) || sqlite3_column_type(range.handle(), 0) == SQLITE_NULL)
             return {};
         low = sqlite3_column_int64(range.handle(), 0);
@@ -73,63 +76,56 @@ std::vector<RowKey> SqliteKeySearch::run(SearchControl& control) {
     };
 
     std::vector<std::vector<RowKey>> found(static_cast<size_t>(ranges));
-    std::atomic<int> nextRange{0};
     std::atomic<int> rangesDone{0};
-    std::atomic<bool> stopped{false};
-    std::exception_ptr error;
-    std::mutex errorLock;
     const TextMatcher& matcher = filter_.matcher();
     const QString sql =
         QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
             .arg(column_, table_);
 
-    // Each thread takes the next range not yet taken until none is left.
-    const auto work = [&](std::unique_ptr<SqliteDatabase> db) {
-        try {
-            if (!db)
-                db = openReader();
-            SqliteStatement select(*db, sql);
-            sqlite3_stmt* const statement = select.handle();
-            for (int r = nextRange++; r < ranges && !stopped; r = nextRange++) {
-                select.reset();
-                select.bind(1, rangeStart(r));
-                select.bind(2, r + 1 < ranges ? rangeStart(r + 1) - 1 : high);
-                std::vector<RowKey>& keys = found[size_t(r)];
-                int sinceCheck = 0;
-                while (select.step(what)) {
-                    if (++sinceCheck == kRowsBetweenStopChecks) {
-                        sinceCheck = 0;
-                        if (control.stopRequested()) {
-                            stopped = true;
-                            break;
-                        }
-                    }
-                    // A field without a value never matches; other values are matched as their text.
-                    if (sqlite3_column_type(statement, 1) == SQLITE_NULL)
-                        continue;
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-                    const int bytes = sqlite3_column_bytes(statement, 1);
-                    if (text && matcher.matchesUtf8(std::string_view(text, size_t(bytes))))
-                        keys.push_back(sqlite3_column_int64(statement, 0));
-                }
-                select.reset();
-                control.progress(++rangesDone, ranges);
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(errorLock);
-            if (!error)
-                error = std::current_exception();
-            stopped = true;
-        }
+    // Each thread reads through a connection and statement of its own, made when it takes its first range.
+    struct Reader {
+        std::unique_ptr<SqliteDatabase> db;
+        std::unique_ptr<SqliteStatement> select;
     };
-
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, nullptr);
-    work(std::move(first));
-    for (std::thread& helper : helpers) helper.join();
-    if (error)
-        std::rethrow_exception(error);
+    std::vector<Reader> readers(static_cast<size_t>(threads));
+    readers[0].db = std::move(first);
+    RangeRunner runner(size_t(ranges), threads);
+    runner.run([&](int thread, size_t r) {
+        if (control.stopRequested()) {
+            runner.stop();
+            return;
+        }
+        Reader& reader = readers[size_t(thread)];
+        if (!reader.db)
+            reader.db = openReader();
+        if (!reader.select)
+            reader.select = std::make_unique<SqliteStatement>(*reader.db, sql);
+        SqliteStatement& select = *reader.select;
+        sqlite3_stmt* const statement = select.handle();
+        select.reset();
+        select.bind(1, rangeStart(int(r)));
+        select.bind(2, int(r) + 1 < ranges ? rangeStart(int(r) + 1) - 1 : high);
+        std::vector<RowKey>& keys = found[r];
+        int sinceCheck = 0;
+        while (select.step(what)) {
+            if (++sinceCheck == kRowsBetweenStopChecks) {
+                sinceCheck = 0;
+                if (control.stopRequested())
+                    runner.stop();
+                if (runner.abandoned(r))
+                    break;
+            }
+            // A field without a value never matches; other values are matched as their text.
+            if (sqlite3_column_type(statement, 1) == SQLITE_NULL)
+                continue;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            const int bytes = sqlite3_column_bytes(statement, 1);
+            if (text && matcher.matchesUtf8(std::string_view(text, size_t(bytes))))
+                keys.push_back(sqlite3_column_int64(statement, 0));
+        }
+        select.reset();
+        control.progress(++rangesDone, ranges);
+    });
 
     size_t total = 0;
     for (const auto& keys : found) total += keys.size();

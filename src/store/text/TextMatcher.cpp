@@ -550,6 +550,45 @@ TextMatcher::TextMatcher(QStringView likePattern) {
     chooseKey();
 }
 
+namespace {
+
+// The first two bytes of every character that may follow a unit in a text where the folded
+// needle goes on with `next`: those folding to `next` first, those folding to nothing, and, to be
+// safe, every character outside the BMP; an ASCII character with any second byte.
+std::vector<std::uint64_t> followingBytes(char16_t next) {
+    const FoldTable& table = foldTable();
+    char16_t invalid[2];
+    const char16_t* invalidUnits = nullptr;
+    // Invalid bytes read as U+FFFD: when that may go on with the needle, nothing is narrowed.
+    if (const size_t n = rawUnits(table, 0xFFFD, invalid, invalidUnits); n == 0 || invalidUnits[0] == next)
+        return std::vector<std::uint64_t>(65536 / 64, ~std::uint64_t(0));
+    std::vector<std::uint64_t> bits(65536 / 64, 0);
+    const auto set = [&bits](unsigned first, unsigned second) {
+        const unsigned v = first << 8 | second;
+        bits[v >> 6] |= std::uint64_t(1) << (v & 63);
+    };
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        char16_t local[2];
+        const char16_t* units = nullptr;
+        if (const size_t n = rawUnits(table, c, local, units); n > 0 && units[0] != next)
+            continue;
+        if (c < 0x80) {
+            for (unsigned second = 0; second < 256; ++second) set(unsigned(c), second);
+        } else if (c < 0x800) {
+            set(0xC0 | unsigned(c >> 6), 0x80 | unsigned(c & 0x3F));
+        } else {
+            set(0xE0 | unsigned(c >> 12), 0x80 | unsigned((c >> 6) & 0x3F));
+        }
+    }
+    for (unsigned first = 0xF0; first < 0xF8; ++first)
+        for (unsigned second = 0; second < 256; ++second) set(first, second);
+    return bits;
+}
+
+}  // namespace
+
 // Picks the needle's unit whose key bytes are expected least often in Persian text: every
 // occurrence of one of them costs a look at the folded text around it.
 void TextMatcher::chooseKey() {
@@ -559,16 +598,23 @@ void TextMatcher::chooseKey() {
     // A byte search costs about as much per character of text as a 1/300 chance of a closer look.
     constexpr double kSearchCost = 1.0 / 300;
     double best = 0;
+    // The key is followed by another unit where it can be: the two together narrow the places found
+    // far more than any one letter does in text where every letter is common.
+    bool followed = false;
     for (size_t j = 0; j < needle_.size(); ++j) {
         const char16_t u = needle_[j];
         if (u == u' ' || u == 0xFFFD || QChar::isSurrogate(u))
             continue;  // a blank has many forms, and U+FFFD stands for any invalid byte
+        const bool hasNext = j + 1 < needle_.size() && needle_[j + 1] != 0xFFFD;
+        if (followed && !hasNext)
+            continue;
         double cost = 0;
         for (std::uint32_t k = index.offsets[u]; k < index.offsets[size_t(u) + 1]; ++k)
             cost += kSearchCost + index.rate[index.keys[k]];
-        if (keyIndex_ < 0 || cost < best) {
+        if (keyIndex_ < 0 || cost < best || (hasNext && !followed)) {
             best = cost;
             keyIndex_ = int(j);
+            followed = hasNext;
         }
     }
     if (keyIndex_ >= 0) {
@@ -580,6 +626,9 @@ void TextMatcher::chooseKey() {
             keys16_.push_back(keyByteOf16(sources.sources[k]));
         std::sort(keys16_.begin(), keys16_.end());
         keys16_.erase(std::unique(keys16_.begin(), keys16_.end()), keys16_.end());
+        for (const unsigned char byte : keys_) keyByte_[byte] = true;
+        if (followed)
+            follow_ = followingBytes(needle_[size_t(keyIndex_) + 1]);
     }
 }
 
@@ -848,6 +897,15 @@ bool TextMatcher::containsUtf8AroundKey(std::string_view utf8) const {
             const char16_t f = table.map[c];
             int found = 0;
             if (f == key) {
+                if (!follow_.empty()) {
+                    if (stop == end)
+                        continue;  // the needle goes on after the key
+                    if (stop + 1 < end) {
+                        const unsigned v = unsigned(stop[0]) << 8 | stop[1];
+                        if (!(follow_[v >> 6] >> (v & 63) & 1))
+                            continue;
+                    }
+                }
                 found = matchesAround(start, stop, &f, 1, 0);
             } else if (f == kExpand) {
                 const std::u16string& parts = table.expansions.at(char16_t(c));

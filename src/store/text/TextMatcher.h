@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -74,6 +76,13 @@ private:
     // The same for UTF-16: a unit below U+0800 is found through its low byte, a higher one through
     // its high byte; each entry is the byte and whether it is the high one.
     std::vector<std::pair<unsigned char, bool>> keys16_;
+    // The character after the key in a UTF-8 text, by its first two bytes (bit b1 << 8 | b2): set
+    // where a character starting so may fold to the needle's next unit or to nothing. A place whose
+    // key character folds to the key unit alone and is followed by a character not set cannot start
+    // a match. Empty when the key is the needle's last unit, or its next unit is U+FFFD.
+    std::vector<std::uint64_t> follow_;
+    // keyByte_[b]: whether b is one of keys_.
+    std::array<bool, 256> keyByte_{};
 };
 
 }  // namespace maaref

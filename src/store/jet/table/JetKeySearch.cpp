@@ -4,13 +4,12 @@
 #include "Exception.h"
 #include "JetFileMapping.h"
 #include "JetPageWindow.h"
+#include "RangeRunner.h"
 
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <memory>
-#include <thread>
 
 namespace maaref {
 namespace {
@@ -23,13 +22,6 @@ constexpr size_t kRowsPerThread = 2000;
 constexpr size_t kRangesPerThread = 32;
 // Rows between two looks at whether the search is still wanted (and two reports of progress).
 constexpr int kRowsBetweenStopChecks = 256;
-
-// Lowers `value` to `to` unless it is already lower.
-void lowerTo(std::atomic<size_t>& value, size_t to) {
-    size_t now = value;
-    while (to < now && !value.compare_exchange_weak(now, to)) {
-    }
-}
 
 }  // namespace
 
@@ -68,60 +60,54 @@ std::vector<RowKey> JetKeySearch::search(SearchControl& control, JetFile* own) {
     const auto rangeStart = [&](size_t r) { return total * r / ranges; };
 
     std::vector<std::vector<RowKey>> found(ranges);
-    std::vector<std::exception_ptr> errors(ranges);
-    std::atomic<size_t> nextRange{0};
-    std::atomic<size_t> firstFailed{ranges};  // the lowest range whose reading failed
     std::atomic<qint64> searched{0};
     const int column = filter_.column();
     const TextMatcher& matcher = filter_.matcher();
 
-    // Each thread takes the next range not yet taken until none is left, or one before it failed
-    // (the error of the first row in table order that cannot be read is the one reported, as when
-    // the rows are read one after another).
-    const auto work = [&](JetFile* file) {
+    // Each thread reads through a handle and a reader of its own, made when it takes its first
+    // range; the calling thread through `own` when given. Every range is read under the shared lock.
+    struct Reader {
         std::unique_ptr<JetFile> opened;
+        JetFile* file = nullptr;
         std::unique_ptr<JetTableReader> reader;
-        for (size_t r = nextRange++; r < ranges && r < firstFailed && !control.stopRequested();
-             r = nextRange++) {
-            try {
-                if (!file) {
-                    opened = JetFile::reopen(path_, descriptor_, identity_);
-                    file = opened.get();
-                }
-                if (!reader)
-                    reader = std::make_unique<JetTableReader>(*file, definition_, tableName_);
-                const JetFile::Lock lock(*file, false);
-                file->refresh();
-                JetPageWindow window(*file, 64, map_.get());
-                JetPageWindow rowPages(*file, 1, map_.get());
-                std::vector<RowKey>& keys = found[r];
-                int sinceCheck = 0;
-                const size_t end = rangeStart(r + 1);
-                for (size_t key = rangeStart(r); key < end; ++key) {
-                    if (++sinceCheck == kRowsBetweenStopChecks) {
-                        sinceCheck = 0;
-                        control.progress(searched += kRowsBetweenStopChecks, qint64(total));
-                        if (control.stopRequested() || r > firstFailed)
-                            break;
-                    }
-                    if (rows_[key] != 0 && reader->matches(rows_[key], column, matcher, window, rowPages))
-                        keys.push_back(RowKey(key));
-                }
-                control.progress(searched += sinceCheck, qint64(total));
-            } catch (...) {
-                errors[r] = std::current_exception();
-                lowerTo(firstFailed, r);
-            }
-        }
     };
-
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, nullptr);
-    work(own);
-    for (std::thread& helper : helpers) helper.join();
-    if (firstFailed < ranges)
-        std::rethrow_exception(errors[firstFailed]);
+    std::vector<Reader> readers(static_cast<size_t>(threads));
+    readers[0].file = own;
+    RangeRunner runner(ranges, threads);
+    runner.run([&](int thread, size_t r) {
+        if (control.stopRequested()) {
+            runner.stop();
+            return;
+        }
+        Reader& mine = readers[size_t(thread)];
+        if (!mine.file) {
+            mine.opened = JetFile::reopen(path_, descriptor_, identity_);
+            mine.file = mine.opened.get();
+        }
+        if (!mine.reader)
+            mine.reader = std::make_unique<JetTableReader>(*mine.file, definition_, tableName_);
+        JetFile& file = *mine.file;
+        const JetFile::Lock lock(file, false);
+        file.refresh();
+        JetPageWindow window(file, 64, map_.get());
+        JetPageWindow rowPages(file, 1, map_.get());
+        std::vector<RowKey>& keys = found[r];
+        int sinceCheck = 0;
+        const size_t end = rangeStart(r + 1);
+        for (size_t key = rangeStart(r); key < end; ++key) {
+            if (++sinceCheck == kRowsBetweenStopChecks) {
+                sinceCheck = 0;
+                control.progress(searched += kRowsBetweenStopChecks, qint64(total));
+                if (control.stopRequested())
+                    runner.stop();
+                if (runner.abandoned(r))
+                    break;
+            }
+            if (rows_[key] != 0 && mine.reader->matches(rows_[key], column, matcher, window, rowPages))
+                keys.push_back(RowKey(key));
+        }
+        control.progress(searched += sinceCheck, qint64(total));
+    });
 
     size_t count = 0;
     for (const auto& keys : found) count += keys.size();

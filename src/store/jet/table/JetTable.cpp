@@ -13,7 +13,6 @@
 #include "JetChange.h"
 #include "JetChangeCheck.h"
 #include "JetFile.h"
-#include "JetFileMapping.h"
 #include "JetJournal.h"
 #include "JetKeySearch.h"
 #include "JetWriteCheck.h"
@@ -109,11 +108,10 @@ std::unique_ptr<JetKeySearch> JetTable::search(const FilterExpression& filter) {
     if (filter.column() < 0 || filter.column() >= columns_.size())
         throw EOleException(
             QStringLiteral("%1: the filter names a field the table does not have").arg(fileName_));
-    // The mapping of the file is kept for the next search; it is made again when the file's size has
-    // changed.
-    if (!mapping_ || mapping_->pageCount() != file_->pageCount())
-        mapping_ = JetFileMapping::of(*file_);
-    return std::make_unique<JetKeySearch>(file_, mapping_, reader_.definition(), reader_.tableName(), rows_,
+    // The pages are read a stretch at a time into each thread's own buffers rather than through a
+    // map of the file: the first search costs what a later one does, and none of the file's pages
+    // stay counted in the process.
+    return std::make_unique<JetKeySearch>(file_, nullptr, reader_.definition(), reader_.tableName(), rows_,
                                           filter);
 }
 

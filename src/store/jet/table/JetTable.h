@@ -17,7 +17,6 @@ namespace maaref {
 class JetChange;
 class JetChangeCheck;
 class JetFile;
-class JetFileMapping;
 class JetKeySearch;
 
 class JetTable : public TableProvider {
@@ -81,8 +80,7 @@ private:
     QString fileName_;
     QVector<ColumnInfo> columns_;
     QString refusal_;
-    std::vector<JetRowLocation> rows_;               // by key
-    std::shared_ptr<const JetFileMapping> mapping_;  // the file's pages, as the last search read them
+    std::vector<JetRowLocation> rows_;  // by key
 };
 
 }  // namespace maaref

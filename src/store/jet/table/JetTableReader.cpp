@@ -8,17 +8,16 @@
 #include "JetPageWindow.h"
 #include "JetText.h"
 #include "JetUsageMap.h"
+#include "RangeRunner.h"
 #include "TextMatcher.h"
 
 #include <QDate>
 #include <QThread>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <thread>
 
 namespace maaref {
 namespace {
@@ -26,6 +25,9 @@ namespace {
 constexpr int kMostRowsInPage = 1000;
 // From this many rows the check at open takes a second thread.
 constexpr size_t kRowsForSecondThread = 2000;
+// Ranges each thread of that check takes: a damaged row is reported once the ranges before it are
+// read, without reading much of what follows it.
+constexpr size_t kCheckRangesPerThread = 16;
 
 template <typename Number>
 QString shortestText(Number value) {
@@ -190,48 +192,42 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
                  .arg(tableName_));
 
     // Every row and the long values it refers to must be readable, as when they were all read.
-    // A large table is checked in two halves at once, the second through a handle of its own on
-    // the same file; the first row in table order that cannot be read is reported either way.
+    // A large table is checked in ranges on two threads, the second through a handle of its own on
+    // the same file; the first row in table order that cannot be read is reported either way, and
+    // no range after a failed one is started.
     std::unique_ptr<JetFile> second;
     if (rows.size() >= kRowsForSecondThread && QThread::idealThreadCount() > 1) {
         try {
             second = JetFile::reopen(file_);
         } catch (const EOleException&) {
-            // checked here in one pass
+            // checked here alone
         }
     }
-    const size_t split = second ? rows.size() / 2 : rows.size();
-    std::atomic<bool> stop{false};
-    std::exception_ptr secondError;
-    std::thread helper;
-    if (second)
-        helper = std::thread([&] {
-            try {
-                const JetFile::Lock lock(*second, false);
-                JetTableReader(*second, definition_, tableName_).checkRows(rows, split, rows.size(), stop);
-            } catch (...) {
-                secondError = std::current_exception();
-            }
-        });
-    try {
-        checkRows(rows, 0, split, stop);
-    } catch (...) {
-        stop = true;
-        if (helper.joinable())
-            helper.join();
-        throw;
-    }
-    if (helper.joinable())
-        helper.join();
-    if (secondError)
-        std::rethrow_exception(secondError);
+    const size_t ranges = second ? kCheckRangesPerThread * 2 : 1;
+    std::unique_ptr<JetTableReader> secondReader;
+    RangeRunner runner(ranges, second ? 2 : 1);
+    runner.run([&](int thread, size_t r) {
+        const auto abandoned = [&runner, r] { return runner.abandoned(r); };
+        const size_t begin = rows.size() * r / ranges;
+        const size_t end = rows.size() * (r + 1) / ranges;
+        if (thread == 0) {
+            checkRows(rows, begin, end, abandoned);
+            return;
+        }
+        const JetFile::Lock lock(*second, false);
+        if (!secondReader)
+            secondReader = std::make_unique<JetTableReader>(*second, definition_, tableName_);
+        secondReader->checkRows(rows, begin, end, abandoned);
+    });
     return rows;
 }
 
 void JetTableReader::checkRows(const std::vector<JetRowLocation>& rows, size_t begin, size_t end,
-                               const std::atomic<bool>& stop) {
+                               const std::function<bool()>& abandoned) {
     JetPageWindow window(file_);
-    for (size_t i = begin; i < end && !stop; ++i) {
+    for (size_t i = begin; i < end; ++i) {
+        if ((i - begin) % 64 == 63 && abandoned())
+            return;
         const std::optional<RowBytes> row = rowBytes(rows[i]);
         std::optional<std::vector<JetField>> fields;
         if (row)

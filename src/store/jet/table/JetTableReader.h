@@ -8,7 +8,7 @@
 #include "Provider.h"
 
 #include <QByteArray>
-#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,9 +78,9 @@ public:
 
 private:
     // Checks that rows[begin..end) and the long values they refer to can be read; throws for the
-    // first that cannot. Ends early once `stop` is set.
+    // first that cannot. Ends early once `abandoned` says so.
     void checkRows(const std::vector<JetRowLocation>& rows, size_t begin, size_t end,
-                   const std::atomic<bool>& stop);
+                   const std::function<bool()>& abandoned);
     std::optional<QVariant> value(const JetColumn& column, QByteArrayView row, const JetField& field);
     // The bytes of the long-value row at `place`, through `window` when given (else read into
     // `cached`); nullopt when the place holds no long-value row.
