@@ -8,6 +8,7 @@
 #include "JetDatabase.h"
 #include "JetFixture.h"
 #include "Provider.h"
+#include "ServerConnection.h"
 #include "ServerFixture.h"
 #include "SqliteFixture.h"
 
@@ -32,13 +33,13 @@ QByteArray sha256Of(const QString& path) {
 const QStringList kFields{u"ID"_qs, u"kholase"_qs, u"porsesh"_qs, u"pasokh"_qs, u"pavaraghi"_qs};
 
 // A provider under test: what it needs here and is missing (empty when nothing), how to make a
-// Table1 of at least five questions in a folder (the place it returns is what opens it: a file's
-// path or a server's URI; empty when it could not), how to open a table there, and how its
+// Table1 of at least five questions, given a file path it may use (the place it returns is what
+// opens it: that path, or a server's URI; empty when it could not), how to open a table there, and how its
 // messages name that place.
 struct ContractProvider {
     QString name;
     std::function<QString()> missing;
-    std::function<QString(const QString& folder)> make;
+    std::function<QString(const QString& file)> make;
     std::function<std::unique_ptr<TableProvider>(const QString& place, const QString& table)> open;
     std::function<QString(const QString& place)> named = [](const QString& place) { return place; };
     bool file = true;
@@ -47,8 +48,7 @@ struct ContractProvider {
 const std::vector<ContractProvider>& providers() {
     static const std::vector<ContractProvider> all{
         {u"SQLite"_qs, [] { return QString(); },
-         [](const QString& folder) {
-             const QString path = folder + u"/oloom.mdb"_qs;
+         [](const QString& path) {
              fixture::writeDatabase(path, fixture::rows(5));
              return path;
          },
@@ -56,14 +56,13 @@ const std::vector<ContractProvider>& providers() {
              return openDatabase(u"Data Source="_qs + path)->openTable(table);
          }},
         {u"Jet"_qs, [] { return fixture::jetfiles::missingPrerequisite(false); },
-         [](const QString& folder) {
-             const QString path = folder + u"/oloom.mdb"_qs;
+         [](const QString& path) {
              return fixture::jetfiles::copyFixture(u"jet4-table1.mdb"_qs, path) ? path : QString();
          },
          [](const QString& path, const QString& table) { return openJetDatabase(path)->openTable(table); }},
         {u"PostgreSQL"_qs, [] { return fixture::missingServerCluster(); },
          [](const QString&) { return fixture::freshServerTable(5); },
-         [](const QString& uri, const QString& table) { return openDatabase(uri)->openTable(table); },
+         [](const QString& uri, const QString& table) { return ServerConnection(uri).openTable(table); },
          [](const QString&) { return u"PostgreSQL server "_qs; }, false},
     };
     return all;
