@@ -84,8 +84,6 @@ private slots:
     void initTestCase();
     void readsEveryValueExactly();
     void columns();
-    void tableNameWithoutRegardToCase_data();
-    void tableNameWithoutRegardToCase();
     void missingTable();
     void missingField();
     void damagedFiles_data();
@@ -197,26 +195,6 @@ void TestJetProvider::columns() {
     const QString readOnly = copyOf(u"jet4-table1.mdb"_qs, u"read-only.mdb"_qs);
     QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
     QVERIFY(!openTable1(readOnly)->updatable());
-}
-
-void TestJetProvider::tableNameWithoutRegardToCase_data() {
-    QTest::addColumn<QString>("fixture");
-    QTest::addColumn<QString>("tableName");
-    QTest::newRow("exact") << u"jet4-table1.mdb"_qs << u"Table1"_qs;
-    QTest::newRow("lower case") << u"jet4-table1.mdb"_qs << u"table1"_qs;
-    QTest::newRow("upper case") << u"jet4-table1.mdb"_qs << u"TABLE1"_qs;
-    QTest::newRow("another table") << u"jet4-no-table1.mdb"_qs << u"qUESTIONS"_qs;
-}
-
-void TestJetProvider::tableNameWithoutRegardToCase() {
-    QFETCH(QString, fixture);
-    QFETCH(QString, tableName);
-    const QString path = copyOf(fixture, u"named.mdb"_qs);
-    const auto connection = openJetDatabase(path);
-    QCOMPARE(connection->fileName(), path);
-    const auto table = connection->openTable(tableName);
-    QCOMPARE(table->selectKeys(nullptr).size(), size_t(15));
-    QCOMPARE(table->fetch(8).at(3), expected_.at(8).at(2));
 }
 
 void TestJetProvider::missingTable() {

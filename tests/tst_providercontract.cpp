@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What every provider promises (Provider.h), checked on each: one test class, one list of
 // providers (a new one adds itself with one entry in providers()), each case run on every provider.
+//  - tableNameAnyCase: a question table is found whatever the case of the name asked for, and gives
+//    its records.
 //  - changedByAnotherProgram: a record another program changed or deleted since this one read it:
 //    a save of any field and a delete are refused with the same message, and nothing is written,
 //    whichever field the other program changed.
@@ -32,38 +34,84 @@ QByteArray sha256Of(const QString& path) {
 
 const QStringList kFields{u"ID"_qs, u"kholase"_qs, u"porsesh"_qs, u"pasokh"_qs, u"pavaraghi"_qs};
 
+// A question table a provider stores under a name of its own choosing (in whatever case), and what
+// asking for it must find: how many records, and one value (record, field, text; no text: null).
+struct NamedTable {
+    QString stored;
+    int records;
+    int record;
+    QVector<QPair<int, QVariant>> values;
+};
+
 // A provider under test: what it needs here and is missing (empty when nothing), how to make a
 // Table1 of at least five questions, given a file path it may use (the place it returns is what
-// opens it: that path, or a server's URI; empty when it could not), how to open a table there, and how its
-// messages name that place.
+// opens it: that path, or a server's URI; empty when it could not), how to connect there, and how
+// its messages name that place; the tables it stores under other names, and how to make them.
 struct ContractProvider {
     QString name;
     std::function<QString()> missing;
     std::function<QString(const QString& file)> make;
-    std::function<std::unique_ptr<TableProvider>(const QString& place, const QString& table)> open;
+    std::function<std::unique_ptr<DatabaseConnection>(const QString& place)> connect;
     std::function<QString(const QString& place)> named = [](const QString& place) { return place; };
     bool file = true;
+    std::function<QString(const QString& file, const QString& stored)> makeNamed;
+    QVector<NamedTable> namedTables;
+
+    std::unique_ptr<TableProvider> open(const QString& place, const QString& table) const {
+        return connect(place)->openTable(table);
+    }
 };
+
+// One field of a record of the Access fixture, as its expected-values file gives it.
+QString jetExpected(int record, int field) {
+    QFile tsv(QStringLiteral(MAAREF_FIXTURES_DIR) + u"/jet4-table1.expected.tsv"_qs);
+    if (!tsv.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(tsv.readAll()).split(u'\n').value(record).split(u'\t').value(field);
+}
 
 const std::vector<ContractProvider>& providers() {
     static const std::vector<ContractProvider> all{
-        {u"SQLite"_qs, [] { return QString(); },
+        {u"SQLite"_qs,
+         [] { return QString(); },
          [](const QString& path) {
              fixture::writeDatabase(path, fixture::rows(5));
              return path;
          },
-         [](const QString& path, const QString& table) {
-             return openDatabase(u"Data Source="_qs + path)->openTable(table);
-         }},
-        {u"Jet"_qs, [] { return fixture::jetfiles::missingPrerequisite(false); },
+         [](const QString& path) { return openDatabase(u"Data Source="_qs + path); },
+         [](const QString& place) { return place; },
+         true,
+         // Stored in lower case, its fields in another order, one more field, and no key.
+         [](const QString& path, const QString& stored) {
+             fixture::writeDatabase(path, fixture::rows(2),
+                                    u"CREATE TABLE %1 (pavaraghi TEXT, extra INTEGER, kholase TEXT, porsesh "
+                                    u"TEXT, pasokh TEXT)"_qs.arg(stored));
+             return path;
+         },
+         {{u"table1"_qs, 2, 1, {{2, u"t2"_qs}, {1, QVariant()}}}}},
+        {u"Jet"_qs,
+         [] { return fixture::jetfiles::missingPrerequisite(false); },
          [](const QString& path) {
              return fixture::jetfiles::copyFixture(u"jet4-table1.mdb"_qs, path) ? path : QString();
          },
-         [](const QString& path, const QString& table) { return openJetDatabase(path)->openTable(table); }},
-        {u"PostgreSQL"_qs, [] { return fixture::missingServerCluster(); },
+         [](const QString& path) { return openJetDatabase(path); },
+         [](const QString& place) { return place; },
+         true,
+         [](const QString& path, const QString& stored) {
+             const QString fixture =
+                 stored == u"Table1"_qs ? u"jet4-table1.mdb"_qs : u"jet4-no-table1.mdb"_qs;
+             return fixture::jetfiles::copyFixture(fixture, path) ? path : QString();
+         },
+         {{u"Table1"_qs, 15, 8, {{3, jetExpected(8, 2)}}},
+          {u"Questions"_qs, 15, 8, {{3, jetExpected(8, 2)}}}}},
+        {u"PostgreSQL"_qs,
+         [] { return fixture::missingServerCluster(); },
          [](const QString&) { return fixture::freshServerTable(5); },
-         [](const QString& uri, const QString& table) { return ServerConnection(uri).openTable(table); },
-         [](const QString&) { return u"PostgreSQL server "_qs; }, false},
+         [](const QString& uri) { return std::make_unique<ServerConnection>(uri); },
+         [](const QString&) { return u"PostgreSQL server "_qs; },
+         false,
+         [](const QString&, const QString&) { return fixture::freshServerTable(5); },
+         {{u"Table1"_qs, 5, 2, {{1, u"خلاصه 3"_qs}}}}},
     };
     return all;
 }
@@ -80,9 +128,67 @@ const ContractProvider& providerNamed(const QString& name) {
 class TestProviderContract : public QObject {
     Q_OBJECT
 private slots:
+    void tableNameAnyCase_data();
+    void tableNameAnyCase();
     void changedByAnotherProgram_data();
     void changedByAnotherProgram();
 };
+
+// What a provider needs and is missing fails the test; a developer may skip the Access files by
+// hand (MAAREF_SKIP_ACCESS_TESTS=1), the test command never does.
+#define REQUIRE_PROVIDER(format)                                                                             \
+    do {                                                                                                     \
+        if (const QString missing = (format).missing(); !missing.isEmpty()) {                                \
+            if (fixture::jetfiles::skipAllowed() && (format).file)                                           \
+                QSKIP(qPrintable(missing + u" (skipped: MAAREF_SKIP_ACCESS_TESTS=1)"_qs));                   \
+            QFAIL(qPrintable(missing + u"; these tests need it (MAAREF_SKIP_ACCESS_TESTS=1 skips them on a " \
+                                       u"developer's machine)"_qs));                                         \
+        }                                                                                                    \
+    } while (false)
+
+void TestProviderContract::tableNameAnyCase_data() {
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<int>("table");  // which of the provider's named tables
+    QTest::addColumn<QString>("asked");
+    for (const ContractProvider& each : providers())
+        for (int table = 0; table < each.namedTables.size(); ++table) {
+            const QString stored = each.namedTables.at(table).stored;
+            QString swapped = stored;
+            for (QChar& c : swapped) c = c.isUpper() ? c.toLower() : c.toUpper();
+            for (const QString& asked : {stored, stored.toLower(), stored.toUpper(), swapped})
+                QTest::addRow("%s, stored %s, asked %s", qPrintable(each.name), qPrintable(stored),
+                              qPrintable(asked))
+                    << each.name << table << asked;
+        }
+}
+
+void TestProviderContract::tableNameAnyCase() {
+    QFETCH(QString, provider);
+    QFETCH(int, table);
+    QFETCH(QString, asked);
+    fixture::Folder folder;
+    const ContractProvider& format = providerNamed(provider);
+    REQUIRE_PROVIDER(format);
+    const NamedTable& named = format.namedTables.at(table);
+    const QString place = format.makeNamed(folder.path(), named.stored);
+    QVERIFY(!place.isEmpty());
+    const auto connection = format.connect(place);
+    if (format.file)
+        QCOMPARE(connection->fileName(), place);
+    const auto opened = connection->openTable(asked);
+    QCOMPARE(opened->columns().size(), 5);
+    const auto keys = opened->selectKeys(nullptr);
+    QCOMPARE(keys.size(), size_t(named.records));
+    const RecordValues values = opened->fetch(keys.at(size_t(named.record)));
+    for (const auto& [field, value] : named.values) {
+        if (value.isNull()) {
+            QVERIFY(values.at(field).isNull());
+        } else {
+            QVERIFY(!value.toString().isEmpty());
+            QCOMPARE(values.at(field).toString(), value.toString());
+        }
+    }
+}
 
 void TestProviderContract::changedByAnotherProgram_data() {
     QTest::addColumn<QString>("provider");
@@ -104,14 +210,7 @@ void TestProviderContract::changedByAnotherProgram() {
     QFETCH(int, myField);
     fixture::Folder folder;
     const ContractProvider& format = providerNamed(provider);
-    // What a format's files need and is missing fails the test; a developer may skip the Access
-    // files by hand (MAAREF_SKIP_ACCESS_TESTS=1), the test command never does.
-    if (const QString missing = format.missing(); !missing.isEmpty()) {
-        if (fixture::jetfiles::skipAllowed() && format.file)
-            QSKIP(qPrintable(missing + u" (skipped: MAAREF_SKIP_ACCESS_TESTS=1)"_qs));
-        QFAIL(qPrintable(missing + u"; these tests need it (MAAREF_SKIP_ACCESS_TESTS=1 skips them on a "
-                                   u"developer's machine)"_qs));
-    }
+    REQUIRE_PROVIDER(format);
     const QString path = format.make(folder.path());
     QVERIFY(!path.isEmpty());
     const auto open = [&] { return format.open(path, u"Table1"_qs); };

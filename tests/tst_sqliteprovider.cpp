@@ -37,7 +37,6 @@ private slots:
     void brokenFiles_data();
     void brokenFiles();
     void missingFileIsNotCreated();
-    void tableNameAnyCaseAndNoKey();
     void valuesRoundTripExactly_data();
     void valuesRoundTripExactly();
     void lockedDatabaseWaitsThenFails();
@@ -111,20 +110,6 @@ void TestSqliteProvider::missingFileIsNotCreated() {
     QVERIFY(!QFile::exists(folder.path()));
     QCOMPARE(QDir(QFileInfo(folder.path()).absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
-}
-
-void TestSqliteProvider::tableNameAnyCaseAndNoKey() {
-    fixture::Folder folder;
-    fixture::writeDatabase(
-        folder.path(), fixture::rows(2),
-        u"CREATE TABLE table1 (pavaraghi TEXT, extra INTEGER, kholase TEXT, porsesh TEXT, pasokh TEXT)"_qs);
-    auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
-    QCOMPARE(table->columns().size(), 5);
-    const auto keys = table->selectKeys(nullptr);
-    QCOMPARE(keys.size(), size_t(2));
-    const RecordValues values = table->fetch(keys[1]);
-    QCOMPARE(values.at(2).toString(), u"t2"_qs);
-    QVERIFY(values.at(1).isNull());
 }
 
 void TestSqliteProvider::valuesRoundTripExactly_data() {
