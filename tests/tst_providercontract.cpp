@@ -3,9 +3,12 @@
 // providers (a new one adds itself with one entry in providers()), each case run on every provider.
 //  - tableNameAnyCase: a question table is found whatever the case of the name asked for, and gives
 //    its records.
+//  - valuesRoundTrip: a text saved reads back exactly (through this connection and a new one), the
+//    other fields stay, and another reader finds the database sound.
 //  - changedByAnotherProgram: a record another program changed or deleted since this one read it:
 //    a save of any field and a delete are refused with the same message, and nothing is written,
 //    whichever field the other program changed.
+#include "ErrorCapture.h"
 #include "Exception.h"
 #include "JetDatabase.h"
 #include "JetFixture.h"
@@ -56,6 +59,11 @@ struct ContractProvider {
     bool file = true;
     std::function<QString(const QString& file, const QString& stored)> makeNamed;
     QVector<NamedTable> namedTables;
+    QString firstTitle;                // the kholase of the first record make() writes
+    bool storesNul = true;             // a text may hold NUL characters (else a save is refused)
+    bool keepsLoneSurrogates = false;  // stored as UTF-16 (else U+FFFD takes a lone surrogate's place)
+    // What another reader finds wrong in the database at that place; empty when it is sound.
+    std::function<QString(const QString& place)> unsound = [](const QString&) { return QString(); };
 
     std::unique_ptr<TableProvider> open(const QString& place, const QString& table) const {
         return connect(place)->openTable(table);
@@ -88,7 +96,14 @@ const std::vector<ContractProvider>& providers() {
                                     u"TEXT, pasokh TEXT)"_qs.arg(stored));
              return path;
          },
-         {{u"table1"_qs, 2, 1, {{2, u"t2"_qs}, {1, QVariant()}}}}},
+         {{u"table1"_qs, 2, 1, {{2, u"t2"_qs}, {1, QVariant()}}}},
+         u"t1"_qs,
+         true,
+         false,
+         [](const QString& path) {
+             const QString integrity = OtherProgram(path).integrity();
+             return integrity == u"ok"_qs ? QString() : integrity;
+         }},
         {u"Jet"_qs,
          [] { return fixture::jetfiles::missingPrerequisite(false); },
          [](const QString& path) {
@@ -103,7 +118,17 @@ const std::vector<ContractProvider>& providers() {
              return fixture::jetfiles::copyFixture(fixture, path) ? path : QString();
          },
          {{u"Table1"_qs, 15, 8, {{3, jetExpected(8, 2)}}},
-          {u"Questions"_qs, 15, 8, {{3, jetExpected(8, 2)}}}}},
+          {u"Questions"_qs, 15, 8, {{3, jetExpected(8, 2)}}}},
+         jetExpected(0, 0),
+         true,
+         true,
+         [](const QString& path) {
+             // The independent checker, where Java runs it.
+             if (!fixture::jetfiles::checkerMissing().isEmpty())
+                 return QString();
+             const fixture::jetfiles::CheckerRun verify = fixture::jetfiles::runChecker({u"verify"_qs, path});
+             return verify.exitCode == 0 ? QString() : QString::fromUtf8(verify.out + verify.err);
+         }},
         {u"PostgreSQL"_qs,
          [] { return fixture::missingServerCluster(); },
          [](const QString&) { return fixture::freshServerTable(5); },
@@ -111,7 +136,9 @@ const std::vector<ContractProvider>& providers() {
          [](const QString&) { return u"PostgreSQL server "_qs; },
          false,
          [](const QString&, const QString&) { return fixture::freshServerTable(5); },
-         {{u"Table1"_qs, 5, 2, {{1, u"خلاصه 3"_qs}}}}},
+         {{u"Table1"_qs, 5, 2, {{1, u"خلاصه 3"_qs}}}},
+         u"خلاصه 1"_qs,
+         false},
     };
     return all;
 }
@@ -130,6 +157,8 @@ class TestProviderContract : public QObject {
 private slots:
     void tableNameAnyCase_data();
     void tableNameAnyCase();
+    void valuesRoundTrip_data();
+    void valuesRoundTrip();
     void changedByAnotherProgram_data();
     void changedByAnotherProgram();
 };
@@ -188,6 +217,72 @@ void TestProviderContract::tableNameAnyCase() {
             QCOMPARE(values.at(field).toString(), value.toString());
         }
     }
+}
+
+void TestProviderContract::valuesRoundTrip_data() {
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    const QString sql = u"'; DROP TABLE Table1; -- \" ' OR '1'='1"_qs;
+    const QString nul = QString(u"before\0after"_qs);
+    const QString bidi = u"\u202Eabc\u202C\u2067\u0641\u2069"_qs;
+    const QString empty = QString::fromLatin1("");
+    const QString longText(200000, u'\u0633');
+    for (const ContractProvider& each : providers()) {
+        const auto row = [&](const char* what, const QString& text, const QString& stored) {
+            QTest::addRow("%s, %s", qPrintable(each.name), what) << each.name << text << stored;
+        };
+        row("quotes and sql", sql, sql);
+        // Where a text cannot be stored whole, the save is refused (stored: empty) and the record
+        // keeps what it held.
+        row("nul inside", nul, each.storesNul ? nul : QString());
+        const QString lone = u"a"_qs + QChar(0xDC00) + u"b"_qs;
+        row("lone surrogate keeps its neighbours", lone, each.keepsLoneSurrogates ? lone : u"a\uFFFDb"_qs);
+        row("bidi controls", bidi, bidi);
+        row("empty, not null", empty, empty);
+        row("long", longText, longText);
+    }
+}
+
+void TestProviderContract::valuesRoundTrip() {
+    QFETCH(QString, provider);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    fixture::Folder folder;
+    const ContractProvider& format = providerNamed(provider);
+    REQUIRE_PROVIDER(format);
+    const QString place = format.make(folder.path());
+    QVERIFY(!place.isEmpty());
+    RowKey key = 0;
+    {
+        auto table = format.open(place, u"Table1"_qs);
+        key = table->selectKeys(nullptr).front();
+        const RecordValues original = table->fetch(key);
+        RecordValues values = original;
+        values[3] = text;
+        if (stored.isEmpty() && !text.isEmpty()) {
+            const QString error = fixture::errorOf([&] {
+                table->update(key, original, values, {false, false, false, true, false});
+            });
+            QVERIFY2(error.startsWith(format.named(place)) &&
+                         error.endsWith(u": the record cannot be saved: the text of pasokh holds a NUL "
+                                        u"character, which the server cannot store"_qs),
+                     qPrintable(error));
+            stored = original.at(3).toString();
+        } else {
+            table->update(key, original, values, {false, false, false, true, false});
+        }
+        const RecordValues back = table->fetch(key);
+        QCOMPARE(back.at(3).toString(), stored);
+        QVERIFY(!back.at(3).isNull());
+        QCOMPARE(back.at(1).toString(), format.firstTitle);
+    }
+    const RecordValues again = format.open(place, u"Table1"_qs)->fetch(key);
+    QCOMPARE(again.at(3).toString(), stored);
+    QVERIFY(!again.at(3).isNull());
+    QCOMPARE(again.at(1).toString(), format.firstTitle);
+    const QString problem = format.unsound(place);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestProviderContract::changedByAnotherProgram_data() {

@@ -37,8 +37,6 @@ private slots:
     void brokenFiles_data();
     void brokenFiles();
     void missingFileIsNotCreated();
-    void valuesRoundTripExactly_data();
-    void valuesRoundTripExactly();
     void lockedDatabaseWaitsThenFails();
     void filterRunsAsParameter();
 };
@@ -110,45 +108,6 @@ void TestSqliteProvider::missingFileIsNotCreated() {
     QVERIFY(!QFile::exists(folder.path()));
     QCOMPARE(QDir(QFileInfo(folder.path()).absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
-}
-
-void TestSqliteProvider::valuesRoundTripExactly_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("stored");
-    const QString sql = u"'; DROP TABLE Table1; -- \" ' OR '1'='1"_qs;
-    const QString nul = QString(u"before\0after"_qs);
-    const QString bidi = u"\u202Eabc\u202C\u2067\u0641\u2069"_qs;
-    const QString empty = QString::fromLatin1("");
-    const QString longText(200000, u'\u0633');
-    QTest::newRow("quotes and sql") << sql << sql;
-    QTest::newRow("nul inside") << nul << nul;
-    QTest::newRow("lone surrogate keeps its neighbours")
-        << (u"a"_qs + QChar(0xDC00) + u"b"_qs) << u"a\uFFFDb"_qs;
-    QTest::newRow("bidi controls") << bidi << bidi;
-    QTest::newRow("empty, not null") << empty << empty;
-    QTest::newRow("long") << longText << longText;
-}
-
-void TestSqliteProvider::valuesRoundTripExactly() {
-    QFETCH(QString, text);
-    QFETCH(QString, stored);
-    fixture::Folder folder;
-    fixture::writeDatabase(folder.path(), fixture::rows(1));
-    {
-        auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
-        const RowKey key = table->selectKeys(nullptr).front();
-        const RecordValues original = table->fetch(key);
-        RecordValues values = original;
-        values[3] = text;
-        table->update(key, original, values, {false, false, false, true, false});
-        const RecordValues back = table->fetch(key);
-        QCOMPARE(back.at(3).toString(), stored);
-        QVERIFY(!back.at(3).isNull());
-        QCOMPARE(back.at(1).toString(), u"t1"_qs);
-    }
-    OtherProgram other(folder.path());
-    QCOMPARE(other.column(u"kholase"_qs), QVariantList{u"t1"_qs});
-    QCOMPARE(other.integrity(), u"ok"_qs);
 }
 
 void TestSqliteProvider::lockedDatabaseWaitsThenFails() {

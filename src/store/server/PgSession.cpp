@@ -48,6 +48,20 @@ void wipe(QByteArray& secret) {
     secret.clear();
 }
 
+// A lone surrogate has no UTF-8 form: U+FFFD is sent in its place, and the rest of the text stays
+// intact.
+QString withoutLoneSurrogates(QString text) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            ++i;
+        else if (QChar::isSurrogate(u))
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 struct Parameters {
     std::vector<QByteArray> storage;
     std::vector<const char*> values;
@@ -62,7 +76,7 @@ struct Parameters {
             if (p.typeId() == QMetaType::Bool)
                 storage.push_back(p.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
             else
-                storage.push_back(p.toString().toUtf8());
+                storage.push_back(withoutLoneSurrogates(p.toString()).toUtf8());
             values.push_back(storage.back().constData());
         }
     }

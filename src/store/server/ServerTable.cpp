@@ -324,9 +324,21 @@ void ServerTable::refuseStale(RowKey key, const QString& action) {
                  exists.rows() > 0 ? QStringLiteral("changed") : QStringLiteral("deleted")));
 }
 
+// A server's text cannot hold a NUL character: a text with one is refused, not cut short there.
+void ServerTable::requireStorable(const RecordValues& values, const QVector<bool>& changed,
+                                  const QString& action) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (changed.value(i) && values.value(i).toString().contains(QChar(0)))
+            throw EOleException(
+                QStringLiteral("%1: the record cannot be %2: the text of %3 holds a NUL character, which the "
+                               "server cannot store")
+                    .arg(session_->name(), action, columns_.at(i).name));
+}
+
 void ServerTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
                          const QVector<bool>& changed) {
     requireWritable();
+    requireStorable(values, changed, QStringLiteral("saved"));
     QStringList assignments;
     QVector<QVariant> parameters;
     for (int i = 0; i < columns_.size(); ++i)
@@ -365,6 +377,7 @@ void ServerTable::update(RowKey key, const RecordValues& original, const RecordV
 
 RowKey ServerTable::insert(const RecordValues& values, const QVector<bool>& changed) {
     requireWritable();
+    requireStorable(values, changed, QStringLiteral("saved"));
     QStringList names;
     QStringList placeholders;
     QVector<QVariant> parameters;

@@ -58,6 +58,8 @@ private:
     // `original` and then held other values.
     QString sameRowClause(RowKey key, const RecordValues& original, QVector<QVariant>& parameters,
                           const QString& action);
+    void requireStorable(const RecordValues& values, const QVector<bool>& changed,
+                         const QString& action) const;
     [[noreturn]] void refuseStale(RowKey key, const QString& action);
     void requireWritable() const;
 
