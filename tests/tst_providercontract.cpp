@@ -5,6 +5,8 @@
 //    its records.
 //  - valuesRoundTrip: a text saved reads back exactly (through this connection and a new one), the
 //    other fields stay, and another reader finds the database sound.
+//  - keysInParts: the keys listed a part at a time, from the start and from the end, are the keys
+//    of the whole table in its order, deleted records left out.
 //  - changedByAnotherProgram: a record another program changed or deleted since this one read it:
 //    a save of any field and a delete are refused with the same message, and nothing is written,
 //    whichever field the other program changed.
@@ -159,6 +161,8 @@ private slots:
     void tableNameAnyCase();
     void valuesRoundTrip_data();
     void valuesRoundTrip();
+    void keysInParts_data();
+    void keysInParts();
     void changedByAnotherProgram_data();
     void changedByAnotherProgram();
 };
@@ -283,6 +287,55 @@ void TestProviderContract::valuesRoundTrip() {
     QCOMPARE(again.at(1).toString(), format.firstTitle);
     const QString problem = format.unsound(place);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestProviderContract::keysInParts_data() {
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<int>("part");  // how many keys a part holds
+    for (const ContractProvider& each : providers())
+        for (int part : {1, 2, 3, 1000})
+            QTest::addRow("%s, parts of %d", qPrintable(each.name), part) << each.name << part;
+}
+
+void TestProviderContract::keysInParts() {
+    QFETCH(QString, provider);
+    QFETCH(int, part);
+    fixture::Folder folder;
+    const ContractProvider& format = providerNamed(provider);
+    REQUIRE_PROVIDER(format);
+    const QString place = format.make(folder.path());
+    QVERIFY(!place.isEmpty());
+    const auto table = format.open(place, u"Table1"_qs);
+    QVERIFY(table->listsKeysInParts());
+    // The second and the last record deleted: a gap inside and a new end.
+    std::vector<RowKey> all = table->selectKeys(nullptr);
+    QVERIFY(all.size() >= 5);
+    for (const RowKey gone : {all.at(1), all.back()}) table->remove(gone, table->fetch(gone));
+    all.erase(all.begin() + 1);
+    all.pop_back();
+    QCOMPARE(table->selectKeys(nullptr), all);
+
+    std::vector<RowKey> forward;
+    for (std::vector<RowKey> next = table->keysAfter(std::nullopt, size_t(part)); !next.empty();
+         next = table->keysAfter(forward.back(), size_t(part))) {
+        QVERIFY(next.size() <= size_t(part));
+        forward.insert(forward.end(), next.begin(), next.end());
+        QVERIFY(forward.size() <= all.size());
+    }
+    QCOMPARE(forward, all);
+
+    std::vector<RowKey> backward;
+    for (std::vector<RowKey> next = table->keysBefore(std::nullopt, size_t(part)); !next.empty();
+         next = table->keysBefore(backward.back(), size_t(part))) {
+        QVERIFY(next.size() <= size_t(part));
+        backward.insert(backward.end(), next.begin(), next.end());
+        QVERIFY(backward.size() <= all.size());
+    }
+    QCOMPARE(backward, std::vector<RowKey>(all.rbegin(), all.rend()));
+    QCOMPARE(table->lastKey(), std::optional<RowKey>(all.back()));
+    // Around the gap: after the first record comes the third, before the third the first.
+    QCOMPARE(table->keysAfter(all.at(0), 1), std::vector<RowKey>{all.at(1)});
+    QCOMPARE(table->keysBefore(all.at(1), 5), std::vector<RowKey>{all.at(0)});
 }
 
 void TestProviderContract::changedByAnotherProgram_data() {
