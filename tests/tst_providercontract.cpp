@@ -5,6 +5,9 @@
 //    its records.
 //  - valuesRoundTrip: a text saved reads back exactly (through this connection and a new one), the
 //    other fields stay, and another reader finds the database sound.
+//  - damagedFilesRefused: a file emptied, replaced by text or cut short is refused with a message
+//    that names it and the problem, nothing on stderr, and the file is left as it was (file
+//    providers only).
 //  - keysInParts: the keys listed a part at a time, from the start and from the end, are the keys
 //    of the whole table in its order, deleted records left out.
 //  - changedByAnotherProgram: a record another program changed or deleted since this one read it:
@@ -18,6 +21,7 @@
 #include "ServerConnection.h"
 #include "ServerFixture.h"
 #include "SqliteFixture.h"
+#include "StderrCapture.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -64,6 +68,8 @@ struct ContractProvider {
     QString firstTitle;                // the kholase of the first record make() writes
     bool storesNul = true;             // a text may hold NUL characters (else a save is refused)
     bool keepsLoneSurrogates = false;  // stored as UTF-16 (else U+FFFD takes a lone surrogate's place)
+    // What a refusal of a damaged file says, by damage: "empty", "text", "cut" (file providers).
+    QMap<QString, QString> damaged{};
     // What another reader finds wrong in the database at that place; empty when it is sound.
     std::function<QString(const QString& place)> unsound = [](const QString&) { return QString(); };
 
@@ -102,6 +108,9 @@ const std::vector<ContractProvider>& providers() {
          u"t1"_qs,
          true,
          false,
+         {{u"empty"_qs, u"empty"_qs},
+          {u"text"_qs, u"neither SQLite 3 nor Access/Jet"_qs},
+          {u"cut"_qs, u"oloom.mdb"_qs}},
          [](const QString& path) {
              const QString integrity = OtherProgram(path).integrity();
              return integrity == u"ok"_qs ? QString() : integrity;
@@ -124,6 +133,9 @@ const std::vector<ContractProvider>& providers() {
          jetExpected(0, 0),
          true,
          true,
+         {{u"empty"_qs, u"the file is damaged or cut short"_qs},
+          {u"text"_qs, u"it cannot be read as an Access database"_qs},
+          {u"cut"_qs, u"the file is damaged or cut short"_qs}},
          [](const QString& path) {
              // The independent checker, where Java runs it.
              if (!fixture::jetfiles::checkerMissing().isEmpty())
@@ -161,6 +173,8 @@ private slots:
     void tableNameAnyCase();
     void valuesRoundTrip_data();
     void valuesRoundTrip();
+    void damagedFilesRefused_data();
+    void damagedFilesRefused();
     void keysInParts_data();
     void keysInParts();
     void changedByAnotherProgram_data();
@@ -287,6 +301,78 @@ void TestProviderContract::valuesRoundTrip() {
     QCOMPARE(again.at(1).toString(), format.firstTitle);
     const QString problem = format.unsound(place);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestProviderContract::damagedFilesRefused_data() {
+    QTest::addColumn<QString>("provider");
+    QTest::addColumn<QString>("damage");  // "empty", "text", "cut"
+    QTest::addColumn<int>("cutTo");       // bytes kept; -1: half the file
+    for (const ContractProvider& each : providers()) {
+        const auto row = [&](const char* what, const QString& damage, int cutTo) {
+            QTest::addRow("%s, %s", qPrintable(each.name), what) << each.name << damage << cutTo;
+        };
+        row("empty file", u"empty"_qs, 0);
+        row("text file", u"text"_qs, 0);
+        row("cut to its header", u"cut"_qs, 100);
+        row("cut to one page", u"cut"_qs, 4096);
+        row("cut at half", u"cut"_qs, -1);
+    }
+}
+
+void TestProviderContract::damagedFilesRefused() {
+    QFETCH(QString, provider);
+    QFETCH(QString, damage);
+    QFETCH(int, cutTo);
+    fixture::Folder folder;
+    const ContractProvider& format = providerNamed(provider);
+    if (!format.file)
+        QSKIP("a server's tables are not files this program could find damaged");
+    REQUIRE_PROVIDER(format);
+    const QString path = format.make(folder.path());
+    QVERIFY(!path.isEmpty());
+    {
+        // Long texts, so the file spans pages a cut can lose.
+        auto table = format.open(path, u"Table1"_qs);
+        const RowKey key = table->selectKeys(nullptr).front();
+        const RecordValues original = table->fetch(key);
+        RecordValues values = original;
+        values[2] = QString(9000, u'q');
+        values[3] = QString(9000, u'p');
+        table->update(key, original, values, {false, false, true, true, false});
+    }
+    QByteArray bytes;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    if (damage == u"empty"_qs)
+        bytes.clear();
+    else if (damage == u"text"_qs)
+        bytes = "just some notes\n";
+    else
+        bytes.truncate(cutTo < 0 ? bytes.size() / 2 : cutTo);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    const QByteArray before = sha256Of(path);
+    fixture::StderrCapture capture;
+    QString error;
+    try {
+        // A damaged file may open and fail only when its pages are read.
+        auto table = format.open(path, u"Table1"_qs);
+        for (RowKey key : table->selectKeys(nullptr)) table->fetch(key);
+    } catch (const EOleException& e) {
+        error = e.message();
+    }
+    const QByteArray printed = capture.text();
+    QVERIFY2(printed.isEmpty(), printed.constData());
+    QVERIFY2(!error.isEmpty(), "a damaged file opened");
+    QVERIFY2(error.startsWith(path + u": "_qs), qPrintable(error));
+    QVERIFY2(error.contains(format.damaged.value(damage)), qPrintable(error));
+    QCOMPARE(sha256Of(path), before);
 }
 
 void TestProviderContract::keysInParts_data() {

@@ -46,11 +46,6 @@ void TestSqliteProvider::brokenFiles_data() {
     QTest::addColumn<QString>("createSql");
     QTest::addColumn<int>("cutTo");
     QTest::addColumn<QString>("reason");
-    const QString standard =
-        u"CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, pavaraghi TEXT)"_qs;
-    QTest::newRow("empty file") << QByteArray("x").left(0) << QString() << -1 << u"empty"_qs;
-    QTest::newRow("text file") << QByteArray("just some notes\n") << QString() << -1
-                               << u"neither SQLite 3 nor Access/Jet"_qs;
     QTest::newRow("no Table1") << QByteArray() << u"CREATE TABLE Questions (kholase TEXT)"_qs << -1
                                << u"no table named Table1"_qs;
     QTest::newRow("missing column") << QByteArray()
@@ -60,8 +55,6 @@ void TestSqliteProvider::brokenFiles_data() {
         << QByteArray()
         << u"CREATE TABLE Table1 (k TEXT PRIMARY KEY, kholase, porsesh, pasokh, pavaraghi) WITHOUT ROWID"_qs
         << -1 << u"WITHOUT ROWID"_qs;
-    QTest::newRow("truncated to its header") << QByteArray() << standard << 100 << u"oloom.mdb"_qs;
-    QTest::newRow("truncated to one page") << QByteArray() << standard << 4096 << u"oloom.mdb"_qs;
 }
 
 void TestSqliteProvider::brokenFiles() {
