@@ -41,47 +41,27 @@ private slots:
     void filterRunsAsParameter();
 };
 
+// Files whose question table this program cannot use (damaged files: the provider contract).
 void TestSqliteProvider::brokenFiles_data() {
-    QTest::addColumn<QByteArray>("content");  // empty: build a valid database and cut it
     QTest::addColumn<QString>("createSql");
-    QTest::addColumn<int>("cutTo");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no Table1") << QByteArray() << u"CREATE TABLE Questions (kholase TEXT)"_qs << -1
-                               << u"no table named Table1"_qs;
-    QTest::newRow("missing column") << QByteArray()
-                                    << u"CREATE TABLE Table1 (kholase TEXT, porsesh TEXT, pasokh TEXT)"_qs
-                                    << -1 << u"no field named pavaraghi"_qs;
+    QTest::newRow("no Table1") << u"CREATE TABLE Questions (kholase TEXT)"_qs << u"no table named Table1"_qs;
+    QTest::newRow("missing column") << u"CREATE TABLE Table1 (kholase TEXT, porsesh TEXT, pasokh TEXT)"_qs
+                                    << u"no field named pavaraghi"_qs;
     QTest::newRow("without rowid")
-        << QByteArray()
         << u"CREATE TABLE Table1 (k TEXT PRIMARY KEY, kholase, porsesh, pasokh, pavaraghi) WITHOUT ROWID"_qs
-        << -1 << u"WITHOUT ROWID"_qs;
+        << u"WITHOUT ROWID"_qs;
 }
 
 void TestSqliteProvider::brokenFiles() {
-    QFETCH(QByteArray, content);
     QFETCH(QString, createSql);
-    QFETCH(int, cutTo);
     QFETCH(QString, reason);
     fixture::Folder folder;
-    if (createSql.isEmpty()) {
-        QFile f(folder.path());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-    } else {
-        QVector<fixture::Row> none;
-        OtherProgram(folder.path()).exec(createSql);
-        if (cutTo > 0) {
-            OtherProgram other(folder.path());
-            other.exec(u"INSERT INTO Table1 (kholase, porsesh, pasokh, pavaraghi) VALUES (?, ?, ?, ?)"_qs,
-                       {u"a"_qs, QString(9000, u'q'), QString(9000, u'p'), u"s"_qs});
-        }
-        if (cutTo > 0)
-            QVERIFY(QFile::resize(folder.path(), cutTo));
-    }
+    OtherProgram(folder.path()).exec(createSql);
     const QByteArray before = digest(folder.path());
     QString error = openError();
     if (error.isEmpty()) {
-        // A damaged file may open and fail only when its pages are read.
+        // A table may open and fail only when its records are read.
         try {
             auto table = openDatabase(fixture::kConnectionString)->openTable(u"Table1"_qs);
             for (RowKey key : table->selectKeys(nullptr)) table->fetch(key);
