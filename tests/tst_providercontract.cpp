@@ -4,7 +4,8 @@
 //  - tableNameAnyCase: a question table is found whatever the case of the name asked for, and gives
 //    its records.
 //  - valuesRoundTrip: a text saved reads back exactly (through this connection and a new one), the
-//    other fields stay, and another reader finds the database sound.
+//    other fields stay, and another reader finds the database sound; a text the format cannot hold
+//    whole is refused and the record keeps what it held.
 //  - damagedFilesRefused: a file emptied, replaced by text or cut short is refused with a message
 //    that names it and the problem, nothing on stderr, and the file is left as it was (file
 //    providers only).
