@@ -2,16 +2,12 @@
 #include "JetPageWindow.h"
 
 #include "JetFile.h"
-#include "JetFileMapping.h"
 
 namespace maaref {
 
-JetPageWindow::JetPageWindow(const JetFile& file, int pages, const JetFileMapping* mapping)
-    : file_(file), mapping_(mapping), pages_(quint32(pages)) {}
+JetPageWindow::JetPageWindow(const JetFile& file, int pages) : file_(file), pages_(quint32(pages)) {}
 
 QByteArrayView JetPageWindow::page(quint32 number) {
-    if (mapping_ && number < mapping_->pageCount() && number < file_.pageCount())
-        return mapping_->page(number);
     if (number < first_ || number >= first_ + count_) {
         if (buffer_.isEmpty())
             buffer_.resize(qsizetype(pages_) * jet::kPageSize);

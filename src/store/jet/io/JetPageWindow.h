@@ -9,18 +9,15 @@
 namespace maaref {
 
 class JetFile;
-class JetFileMapping;
 
 class JetPageWindow {
 public:
-    // Pages that `mapping` holds are read in place from it.
-    explicit JetPageWindow(const JetFile& file, int pages = 64, const JetFileMapping* mapping = nullptr);
+    explicit JetPageWindow(const JetFile& file, int pages = 64);
     // The page's bytes, valid until the next call; empty when the page lies past the end.
     QByteArrayView page(quint32 number);
 
 private:
     const JetFile& file_;
-    const JetFileMapping* mapping_;
     quint32 pages_;
     QByteArray buffer_;
     quint32 first_ = 0;

@@ -2,7 +2,6 @@
 #include "JetKeySearch.h"
 
 #include "Exception.h"
-#include "JetFileMapping.h"
 #include "JetPageWindow.h"
 #include "RangeRunner.h"
 
@@ -25,14 +24,12 @@ constexpr int kRowsBetweenStopChecks = 256;
 
 }  // namespace
 
-JetKeySearch::JetKeySearch(std::shared_ptr<const JetFile> file, std::shared_ptr<const JetFileMapping> map,
-                           JetTableDefinition definition, QString tableName, std::vector<JetRowLocation> rows,
-                           FilterExpression filter)
+JetKeySearch::JetKeySearch(std::shared_ptr<const JetFile> file, JetTableDefinition definition,
+                           QString tableName, std::vector<JetRowLocation> rows, FilterExpression filter)
     : file_(std::move(file)),
       path_(file_->path()),
       descriptor_(file_->descriptor()),
       identity_(file_->identity()),
-      map_(std::move(map)),
       definition_(std::move(definition)),
       tableName_(std::move(tableName)),
       rows_(std::move(rows)),
@@ -89,8 +86,8 @@ std::vector<RowKey> JetKeySearch::search(SearchControl& control, JetFile* own) {
         JetFile& file = *mine.file;
         const JetFile::Lock lock(file, false);
         file.refresh();
-        JetPageWindow window(file, 64, map_.get());
-        JetPageWindow rowPages(file, 1, map_.get());
+        JetPageWindow window(file, 64);
+        JetPageWindow rowPages(file, 1);
         std::vector<RowKey>& keys = found[r];
         int sinceCheck = 0;
         const size_t end = rangeStart(r + 1);

@@ -14,8 +14,6 @@
 
 namespace maaref {
 
-class JetFileMapping;
-
 // Splits the table's row places into ranges and searches them on as many threads as the machine
 // has cores, each reading the file through a handle (descriptor, page cache, lock) of its own, so
 // that the table goes on serving the window meanwhile. Every range is read under the shared lock
@@ -24,11 +22,9 @@ class JetFileMapping;
 class JetKeySearch : public KeySearch {
 public:
     // `rows` are the table's row places by key, 0 for a key whose row is gone. `file` is the
-    // table's file: each thread opens it again (the same file, even when it was renamed since);
-    // pages that `map` (when given) holds are read from it.
-    JetKeySearch(std::shared_ptr<const JetFile> file, std::shared_ptr<const JetFileMapping> map,
-                 JetTableDefinition definition, QString tableName, std::vector<JetRowLocation> rows,
-                 FilterExpression filter);
+    // table's file: each thread opens it again (the same file, even when it was renamed since).
+    JetKeySearch(std::shared_ptr<const JetFile> file, JetTableDefinition definition, QString tableName,
+                 std::vector<JetRowLocation> rows, FilterExpression filter);
 
     std::vector<RowKey> run(SearchControl& control) override;
     // The same search, the part of it on the calling thread read through `file` (the table's own
@@ -45,7 +41,6 @@ private:
     QString path_;
     int descriptor_;
     JetFile::Identity identity_;
-    std::shared_ptr<const JetFileMapping> map_;
     JetTableDefinition definition_;
     QString tableName_;
     std::vector<JetRowLocation> rows_;

@@ -111,8 +111,7 @@ std::unique_ptr<JetKeySearch> JetTable::search(const FilterExpression& filter) {
     // The pages are read a stretch at a time into each thread's own buffers rather than through a
     // map of the file: the first search costs what a later one does, and none of the file's pages
     // stay counted in the process.
-    return std::make_unique<JetKeySearch>(file_, nullptr, reader_.definition(), reader_.tableName(), rows_,
-                                          filter);
+    return std::make_unique<JetKeySearch>(file_, reader_.definition(), reader_.tableName(), rows_, filter);
 }
 
 std::vector<RowKey> JetTable::keysAfter(std::optional<RowKey> after, size_t limit) {
