@@ -88,6 +88,9 @@ QString tableOfTexts(const ServerCluster& cluster, const QStringList& texts,
 
 }  // namespace
 
+enum class Preparation { None, FunctionIndex, FoldedCopies };
+Q_DECLARE_METATYPE(Preparation)
+
 class TestServerProvider : public QObject {
     Q_OBJECT
     std::optional<ServerCluster> cluster_;
@@ -447,20 +450,40 @@ void TestServerProvider::prepareServerSaysWhatItCannotDo() {
     QCOMPARE(report.filter(QStringLiteral("search index")).size(), 4);
     report.clear();
     QVERIFY(prepareServer(uri, QStringLiteral("Table1"), report));
-    QCOMPARE(report.filter(QStringLiteral("already there")).size(), 4);
+    QCOMPARE(report.filter(QStringLiteral("already there: the search index")).size(), 4);
     auto table = openTable(uri);
     auto* server = dynamic_cast<ServerTable*>(table.get());
-    QVERIFY(server && server->hasFoldIndex(3));
+    QVERIFY(server && server->hasFoldIndex(3) && server->hasIndexOnFoldedCopy(3));
+    // The folded copies are the server's: not among the columns the reader shows and writes.
+    QCOMPARE(table->columns().size(), 5);
+
+    // A table prepared by an earlier version (an index on the folding function, no copies) gets
+    // the copies and their indexes, and loses the index no search uses any more.
+    const QString older = fixture::freshServerTable(10);
+    const QString olderSchema = schemaOf(older);
+    cluster_->sql(ServerFold::createFunction(olderSchema));
+    cluster_->sql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+    cluster_->sql(QStringLiteral("CREATE INDEX \"Table1_pasokh_fold\" ON %1.\"Table1\" USING gin "
+                                 "(%1.%2(pasokh) gin_trgm_ops)")
+                      .arg(olderSchema, ServerFold::functionName()));
+    QVERIFY(dynamic_cast<ServerTable&>(*openTable(older)).hasFoldIndex(3));
+    report.clear();
+    QVERIFY2(prepareServer(older, QStringLiteral("Table1"), report), qPrintable(report.join(u'\n')));
+    QVERIFY2(report.contains(QStringLiteral("done: remove the older search index Table1_pasokh_fold")),
+             qPrintable(report.join(u'\n')));
+    QVERIFY(dynamic_cast<ServerTable&>(*openTable(older)).hasIndexOnFoldedCopy(3));
 }
 
 void TestServerProvider::foldingCasesAsOnAFile_data() {
-    QTest::addColumn<bool>("indexed");
-    QTest::newRow("with the folding index") << true;
-    QTest::newRow("without it (the server scans)") << false;
+    QTest::addColumn<Preparation>("preparation");
+    QTest::newRow("folded copies with their indexes") << Preparation::FoldedCopies;
+    QTest::newRow("an index on the folding function alone") << Preparation::FunctionIndex;
+    QTest::newRow("neither (every text read and matched here)") << Preparation::None;
 }
 
 void TestServerProvider::foldingCasesAsOnAFile() {
-    QFETCH(bool, indexed);
+    QFETCH(Preparation, preparation);
+    const bool indexed = preparation != Preparation::None;
     // The folding cases of the matcher's own tests: each stored text, and what it folds to.
     const QVector<QPair<QString, QString>> cases{
         {u"\u064A\u0643\u064A"_qs, u"\u06CC\u06A9\u06CC"_qs},
@@ -489,12 +512,19 @@ void TestServerProvider::foldingCasesAsOnAFile() {
     for (const auto& c : cases) texts << QStringLiteral("<%1>").arg(c.first);
     QVector<QPair<RowKey, QString>> rows;
     const QString uri = tableOfTexts(*cluster_, texts, rows);
-    if (indexed) {
+    if (preparation == Preparation::FoldedCopies) {
         QStringList report;
         QVERIFY2(prepareServer(uri, QStringLiteral("Table1"), report), qPrintable(report.join(u'\n')));
+    } else if (preparation == Preparation::FunctionIndex) {
+        const QString schema = schemaOf(uri);
+        cluster_->sql(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        cluster_->sql(ServerFold::createFunction(schema));
+        cluster_->sql(QStringLiteral("CREATE INDEX ON %1.\"Table1\" USING gin (%1.%2(pasokh) gin_trgm_ops)")
+                          .arg(schema, ServerFold::functionName()));
     }
     auto table = openTable(uri);
     QCOMPARE(dynamic_cast<ServerTable&>(*table).hasFoldIndex(3), indexed);
+    QCOMPARE(dynamic_cast<ServerTable&>(*table).hasFoldedCopy(3), preparation == Preparation::FoldedCopies);
     for (const auto& c : cases) {
         for (const QString& needle : {c.first, c.second}) {
             for (const QString& pattern :
@@ -506,6 +536,18 @@ void TestServerProvider::foldingCasesAsOnAFile() {
             }
         }
     }
+    // A saved change is found at once, and its old text no more.
+    RecordValues original = table->fetch(rows.first().first);
+    RecordValues edited = original;
+    edited[3] = QStringLiteral("<\u0643\u062A\u0627\u0628 \u0646\u0648>");
+    QVector<bool> changed(original.size());
+    changed[3] = true;
+    table->update(rows.first().first, original, edited, changed);
+    QCOMPARE(
+        search(*table, QStringLiteral("pasokh"), QStringLiteral("%\u06A9\u062A\u0627\u0628 \u0646\u0648%")),
+        std::vector<RowKey>{rows.first().first});
+    QVERIFY(
+        search(*table, QStringLiteral("pasokh"), QStringLiteral("%") + cases.first().first + u'%').empty());
     // The server's folding function gives what this program's model of it gives.
     if (indexed)
         for (const auto& c : cases) {

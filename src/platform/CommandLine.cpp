@@ -45,8 +45,8 @@ struct Parser {
         QStringLiteral("prepare-server"),
         QStringLiteral("Set the questions table (Table1) of the PostgreSQL database URI up for fast folded "
                        "searches, as far as the role may: the pg_trgm extension, this program's folding "
-                       "function and a trigram index on each question field. Says what it did and what it "
-                       "could not do, and ends."),
+                       "function, a stored folded copy of each question field and a trigram index on each "
+                       "copy. Says what it did and what it could not do, and ends."),
         QStringLiteral("URI")};
 
     Parser() {

@@ -63,21 +63,79 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
         return false;
     const QStringList fields{QStringLiteral("kholase"), QStringLiteral("porsesh"), QStringLiteral("pasokh"),
                              QStringLiteral("pavaraghi")};
-    for (int c = 0; c < table.columns().size(); ++c) {
-        const QString name = table.columns().at(c).name;
-        if (!fields.contains(name, Qt::CaseInsensitive))
-            continue;
-        if (table.hasFoldIndex(c)) {
+    QVector<int> questionColumns;
+    for (int c = 0; c < table.columns().size(); ++c)
+        if (fields.contains(table.columns().at(c).name, Qt::CaseInsensitive))
+            questionColumns << c;
+
+    // A stored folded copy of each field, kept by the server on every change: the search then
+    // reads the folded text instead of folding every candidate row again. One ALTER TABLE for all
+    // of them, since each rewrites the table; lz4 where the server has it, which unpacks faster.
+    QVector<int> missing;
+    for (const int c : questionColumns)
+        if (!table.hasFoldedCopy(c))
+            missing << c;
+    const auto addCopies = [&](const QString& compression) {
+        QStringList additions;
+        for (const int c : missing) {
+            const QString name = table.columns().at(c).name;
+            additions << QStringLiteral(
+                             "ADD COLUMN IF NOT EXISTS %1 text%2 GENERATED ALWAYS AS (%3(%4)) STORED")
+                             .arg(quotePgIdentifier(ServerFold::foldedColumnName(name)), compression,
+                                  function, quotePgIdentifier(name));
+        }
+        return QStringLiteral("ALTER TABLE %1 %2")
+            .arg(table.quotedTable(), additions.join(QStringLiteral(", ")));
+    };
+    bool copies = missing.isEmpty();
+    if (!missing.isEmpty()) {
+        const QString done = QStringLiteral("add the folded copies of the question fields");
+        try {
+            session->exec(addCopies(QStringLiteral(" COMPRESSION lz4")), {},
+                          QStringLiteral("cannot %1").arg(done));
+            report << QStringLiteral("done: %1").arg(done);
+            copies = true;
+        } catch (const EOleException&) {
+            copies = step(done, addCopies(QString()));
+        }
+    } else {
+        report << QStringLiteral("already there: the folded copies of the question fields");
+    }
+    const ServerTable again(session, tableName);  // sees the copies just added
+    for (const int c : questionColumns) {
+        const QString name = again.columns().at(c).name;
+        if (copies ? again.hasIndexOnFoldedCopy(c) : again.hasFoldIndex(c)) {
             report << QStringLiteral("already there: the search index on %1").arg(name);
             continue;
         }
+        const QString copy = ServerFold::foldedColumnName(name);
         const QString index =
-            (table.tableName() + QLatin1Char('_') + name + QStringLiteral("_fold")).left(63);
+            (table.tableName() + QLatin1Char('_') + (copies ? copy : name + QStringLiteral("_fold")))
+                .left(63);
+        const QString indexed = copies ? quotePgIdentifier(copy)
+                                       : QStringLiteral("%1(%2)").arg(function, quotePgIdentifier(name));
         step(QStringLiteral("create the search index %1 on %2").arg(index, name),
-             QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3(%4) %5)")
-                 .arg(quotePgIdentifier(index), table.quotedTable(), function, quotePgIdentifier(name),
-                      trigramOps));
+             QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 %4)")
+                 .arg(quotePgIdentifier(index), table.quotedTable(), indexed, trigramOps));
     }
+    // The index on the folding function that an earlier version made is not used once the
+    // folded copy has its own.
+    if (copies)
+        for (const int c : questionColumns) {
+            const QString old =
+                (table.tableName() + QLatin1Char('_') + table.columns().at(c).name + QStringLiteral("_fold"))
+                    .left(63);
+            const PgResult ours = session->exec(
+                QStringLiteral("SELECT 1 FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                               "WHERE i.indrelid = $1::regclass AND c.relname = $2 "
+                               "AND pg_get_indexdef(i.indexrelid) LIKE $3"),
+                {table.quotedTable(), old,
+                 QStringLiteral("%") + ServerFold::functionName() + QStringLiteral("(%")},
+                QStringLiteral("cannot read the indexes"));
+            if (ours.rows() == 1)
+                step(QStringLiteral("remove the older search index %1").arg(old),
+                     QStringLiteral("DROP INDEX %1.%2").arg(table.quotedSchema(), quotePgIdentifier(old)));
+        }
     try {  // fresh statistics let the planner choose the new indexes at once; only the owner may
         session->exec(QStringLiteral("ANALYZE %1").arg(table.quotedTable()), {},
                       QStringLiteral("cannot analyse"));

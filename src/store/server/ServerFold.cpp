@@ -160,7 +160,11 @@ QString ServerFold::foldLikeServer(QStringView text) {
     return table().fold(text);
 }
 
-ServerFold::Plan ServerFold::plan(const QString& likePattern) {
+QString ServerFold::foldedColumnName(const QString& column) {
+    return (QStringLiteral("maaref_fold_") + column).left(63);
+}
+
+ServerFold::Plan ServerFold::plan(const QString& likePattern, int shortestPart) {
     QStringView body = likePattern;
     const bool anchorStart = !body.startsWith(u'%');
     if (!anchorStart)
@@ -174,7 +178,7 @@ ServerFold::Plan ServerFold::plan(const QString& likePattern) {
     QString run;
     bool allSafe = true;
     const auto close = [&] {
-        if (run.size() >= 3)
+        if (run.size() >= shortestPart)
             plan.parts.append(QLatin1Char('%') + likeEscaped(run) + QLatin1Char('%'));
         run.clear();
     };
@@ -190,7 +194,6 @@ ServerFold::Plan ServerFold::plan(const QString& likePattern) {
     std::stable_sort(plan.parts.begin(), plan.parts.end(),
                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
     plan.decides = allSafe && !anchorStart && !anchorEnd && plan.parts.size() == 1 &&
-                   plan.parts.first().size() >= 2 &&
                    likeEscaped(needle).size() + 2 == plan.parts.first().size();
     return plan;
 }

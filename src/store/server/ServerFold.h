@@ -24,10 +24,15 @@ public:
     // the stretches of the folded needle that the function's output must contain, and whether
     // finding them all decides the match (otherwise each row found is checked by TextMatcher).
     struct Plan {
-        QStringList parts;     // LIKE patterns "%…%", longest first, each three units or more
+        QStringList parts;     // LIKE patterns "%…%", longest first, each `shortestPart` units or more
         bool decides = false;  // true: every row whose folded text holds parts.first() matches
     };
-    static Plan plan(const QString& likePattern);
+    // A trigram index finds nothing shorter than three units; the stored folded copy of a column
+    // is looked through for a part of any length.
+    static Plan plan(const QString& likePattern, int shortestPart = 3);
+
+    // The name of the stored, generated folded copy of `column` that --prepare-server adds.
+    static QString foldedColumnName(const QString& column);
 
     // The same folding as the function's, done here (for tests).
     static QString foldLikeServer(QStringView text);

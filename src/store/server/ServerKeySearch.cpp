@@ -31,15 +31,19 @@ std::vector<RowKey> ServerKeySearch::run(SearchControl& control) {
     };
     const auto stop = [&control] { return control.stopRequested(); };
 
-    const ServerFold::Plan plan = ServerFold::plan(filter_.pattern());
-    if (!target_.foldFunction.isEmpty() && !plan.parts.isEmpty()) {
+    // The stored folded copy is read as it is (no folding per row on the server), so a part of
+    // any length can be looked for in it; the folding function is worth calling only where its
+    // trigram index narrows the rows first.
+    const bool stored = !target_.foldedColumn.isEmpty();
+    const ServerFold::Plan plan = ServerFold::plan(filter_.pattern(), stored ? 1 : 3);
+    if ((stored || !target_.foldFunction.isEmpty()) && !plan.parts.isEmpty()) {
+        const QString folded = stored ? target_.foldedColumn
+                                      : QStringLiteral("%1(%2)").arg(target_.foldFunction, target_.column);
         QStringList conditions;
         QVector<QVariant> parameters;
         for (const QString& part : plan.parts) {
             parameters.append(part);
-            conditions.append(QStringLiteral("%1(%2) LIKE $%3")
-                                  .arg(target_.foldFunction, target_.column)
-                                  .arg(parameters.size()));
+            conditions.append(QStringLiteral("%1 LIKE $%2").arg(folded).arg(parameters.size()));
         }
         control.progress(0, 0);
         const QString sql =

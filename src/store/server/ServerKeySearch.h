@@ -11,10 +11,11 @@ namespace maaref {
 
 class PgSession;
 
-// With the folding function and a trigram index on the column, the server finds the rows whose
-// folded text holds the needle's parts and TextMatcher checks them where the server's folding
-// alone cannot decide; without them the column's texts are read in key order and TextMatcher
-// checks every one. Esc (stopRequested) cancels the server's query.
+// With the column's stored folded copy (best), or the folding function and a trigram index on the
+// column, the server finds the rows whose folded text holds the needle's parts and TextMatcher
+// checks them where the server's folding alone cannot decide; without either the column's texts
+// are read in key order and TextMatcher checks every one. Esc (stopRequested) cancels the
+// server's query.
 class ServerKeySearch : public KeySearch {
 public:
     struct Target {
@@ -24,6 +25,7 @@ public:
         bool byRowPlace = false;
         QString column;        // quoted
         QString foldFunction;  // schema-qualified; empty when the index is missing
+        QString foldedColumn;  // quoted; empty when the table has no stored folded copy of column
     };
     ServerKeySearch(std::shared_ptr<PgSession> session, Target target, FilterExpression filter);
     std::vector<RowKey> run(SearchControl& control) override;

@@ -39,6 +39,9 @@ public:
     const QString& tableName() const { return tableName_; }
     // Columns whose folded text has a trigram index, by column number.
     bool hasFoldIndex(int column) const { return foldIndexed_.value(column); }
+    // Columns with a stored folded copy (a generated column the search reads instead of folding).
+    bool hasFoldedCopy(int column) const { return foldedColumns_.contains(column); }
+    bool hasIndexOnFoldedCopy(int column) const { return copyIndexed_.value(column); }
 
 private:
     struct Version {
@@ -73,7 +76,10 @@ private:
     QString key_;              // the key column, quoted; "ctid" when the rows are read by place
     bool byRowPlace_ = false;  // no whole-number primary key: read-only, rows by place
     QString readOnlyReason_;
-    QHash<int, bool> foldIndexed_;
+    QHash<int, bool> foldIndexed_;       // on the folding function or on the folded copy
+    QHash<int, bool> copyIndexed_;       // on the folded copy
+    QStringList generatedFolds_;         // the folded copies' names, left out of columns_
+    QHash<int, QString> foldedColumns_;  // column -> its folded copy, quoted
     bool foldFunction_ = false;
     QHash<RowKey, Version> versions_;
 };
