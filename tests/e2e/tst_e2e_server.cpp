@@ -104,10 +104,10 @@ private slots:
         toFront(second);
         QTRY_COMPARE_WITH_TIMEOUT(second.copyText(place::answer), QStringLiteral("پاسخ 1 از همکار"), 10000);
 
-        first.click(place::closeSpot);
-        QCOMPARE(first.waitForExit(), 0);
         second.click(place::closeSpot);
         QCOMPARE(second.waitForExit(), 0);
+        first.click(place::closeSpot);
+        QCOMPARE(first.waitForExit(), 0);
     }
 
     void tableWithoutNoticesSaysSoOnce() {
