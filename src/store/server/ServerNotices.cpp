@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <thread>
 
 namespace maaref {
 
@@ -174,8 +175,23 @@ void ServerChangeWatcher::readNotices() {
 }
 
 void ServerChangeWatcher::tryAgain() {
-    if (!session_->reconnect())
+    if (!probe_ || *probe_ == 2) {
+        probe_ = std::make_shared<std::atomic<int>>(0);
+        std::thread([session = session_, probe = probe_] {
+            try {
+                session->giveBack(session->another());
+                *probe = 1;
+            } catch (const Exception&) {
+                *probe = 2;
+            }
+        }).detach();
         return;  // the timer comes back
+    }
+    if (*probe_ == 0)
+        return;
+    probe_.reset();
+    if (!session_->reconnect())
+        return;
     retry_->stop();
     connection_ = session_->connections();
     watchSocket();

@@ -8,6 +8,7 @@
 #include "Provider.h"
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 class QSocketNotifier;
@@ -35,8 +36,10 @@ public:
 
 // Listens on a channel of `session`'s connection and hands each change to `handler` from the
 // event loop of the thread it was made on. Our own changes (sent by the session's own server
-// process) are not handed on. When the connection is lost it connects again now and then, and
-// then hands on an Unknown change, for what was missed.
+// process) are not handed on. When the connection is lost it tries, now and then and on a thread of
+// its own (a server that does not answer would hold the window for the connection's timeout),
+// whether the server answers again; once it does, the session connects again and an Unknown
+// change is handed on, for what was missed.
 class ServerChangeWatcher {
 public:
     ServerChangeWatcher(std::shared_ptr<PgSession> session, QString channel, RowChangeHandler handler);
@@ -57,6 +60,8 @@ private:
     std::unique_ptr<QTimer> retry_;
     quint64 connection_ = 0;  // the connection being watched
     bool readPending_ = false;
+    // The try on another thread: 0 while it runs, 1 when the server answered, 2 when it did not.
+    std::shared_ptr<std::atomic<int>> probe_;
 };
 
 }  // namespace maaref
