@@ -94,6 +94,37 @@ private slots:
         QCOMPARE(b.link.notices.mid(before), QStringList{QStringLiteral("refresh")});
     }
 
+    void longNamesKeepTheirChannelsApart() {
+        // Two tables whose schema names differ only past what a channel's name can hold.
+        QStringList uris;
+        for (const char* end : {"a", "b"}) {
+            const QString schema =
+                QStringLiteral("t%1_").arg(::getpid()).leftJustified(60, u'l') + QLatin1String(end);
+            cluster_->sql(
+                QStringLiteral("CREATE SCHEMA %1; CREATE TABLE %1.\"Table1\" (id serial PRIMARY KEY, "
+                               "kholase text, porsesh text, pasokh text, pavaraghi text); "
+                               "INSERT INTO %1.\"Table1\" (kholase) VALUES ('%2')")
+                    .arg(schema, QLatin1String(end)));
+            uris << cluster_->uri(schema);
+            QStringList report;
+            QVERIFY2(prepareServer(uris.last(), QStringLiteral("Table1"), report),
+                     qPrintable(report.join(u'\n')));
+        }
+        setDatabaseFile(uris.first());
+        Reader a;
+        QCOMPARE(a.store.title(), QStringLiteral("a"));
+        const qsizetype before = a.link.notices.size();
+        PgSession(uris.last(), false)
+            .exec(QStringLiteral("INSERT INTO \"Table1\" (kholase) VALUES ('b2')"), {},
+                  QStringLiteral("insert"));
+        PgSession(uris.first(), false)
+            .exec(QStringLiteral("UPDATE \"Table1\" SET kholase = 'a2'"), {}, QStringLiteral("update"));
+        QTRY_COMPARE_WITH_TIMEOUT(a.store.title(), QStringLiteral("a2"), kWaitMs);
+        QTest::qWait(200);
+        QCOMPARE(a.link.notices.mid(before), QStringList{QStringLiteral("record -1")});
+        QCOMPARE(a.table().recordCount(), 1);
+    }
+
     void postReachesTheOtherReader() {
         freshTable(5);
         Reader a;
