@@ -174,6 +174,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWind
     // The loaded pass: the store opens here; each failure is reported and loading goes on.
     guarded([this] { ADOConnection1->loaded(); });
     guarded([this] { ADOTable1->loaded(); });
+    // A shared table that does not tell of others' changes says so once.
+    guarded([this] { ADOTable1->tellWhyChangesUnseen(); });
 
     guarded([this] { FormCreate(this); });
 }

@@ -51,6 +51,8 @@ private slots:
     void ownRowsWhileListing();
     void ownRowsAtTheEnd();
     void otherRowsAfterOurs();
+    void rowsOthersAddTakeTheirPlace_data();
+    void rowsOthersAddTakeTheirPlace();
     void assignedSetIsComplete();
 };
 
@@ -256,6 +258,57 @@ void TestKeyList::otherRowsAfterOurs() {
     QCOMPARE(keysOf(keys), expected);
     QCOMPARE(settled->estimated, 41);
     QCOMPARE(settled->count, 45);
+}
+
+// A row another program added, told by its key: put where the key belongs when that place has
+// been read, else left for the listing to meet; either way the complete list holds it once, in
+// key order.
+void TestKeyList::rowsOthersAddTakeTheirPlace_data() {
+    QTest::addColumn<QString>("listed");  // "start": the first part; "ends": and a part from the end;
+                                          // "all": every key
+    QTest::addColumn<RowKey>("key");
+    QTest::addColumn<QString>("place");  // "start N", "end N" (N places before the last), "none"
+    QTest::newRow("among the keys from the start") << u"ends"_qs << RowKey(2) << u"start 1"_qs;
+    QTest::newRow("between the two listings") << u"ends"_qs << RowKey(30) << u"none"_qs;
+    QTest::newRow("among the keys from the end") << u"ends"_qs << RowKey(58) << u"end 2"_qs;
+    QTest::newRow("after the last key read from the end") << u"ends"_qs << RowKey(70) << u"end 0"_qs;
+    QTest::newRow("after the last key, nothing read from the end") << u"start"_qs << RowKey(70) << u"none"_qs;
+    QTest::newRow("in a complete list") << u"all"_qs << RowKey(30) << u"start 28"_qs;
+}
+
+void TestKeyList::rowsOthersAddTakeTheirPlace() {
+    QFETCH(QString, listed);
+    QFETCH(RowKey, key);
+    QFETCH(QString, place);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(60));
+    OtherProgram other(folder.path());
+    other.exec(u"DELETE FROM Table1 WHERE ID IN (2, 30, 58)"_qs);
+    OpenTable open;
+    KeyList keys;
+    keys.startListing(*open.table, 10);
+    if (listed == u"ends")
+        QVERIFY(!keys.ensureFromEnd(keys.count() - 5, 10));
+    else if (listed == u"all")
+        QVERIFY(keys.ensureFromStart(1000, 100));
+    QCOMPARE(keys.find(key), std::nullopt);
+
+    other.exec(u"INSERT INTO Table1 (ID, kholase) VALUES (?, 'theirs')"_qs, {key});
+    const std::optional<qint64> at = keys.insertInOrder(key);
+    if (place == u"none") {
+        QCOMPARE(at, std::nullopt);
+    } else {
+        QVERIFY(at);
+        const qint64 n = place.section(u' ', 1).toLongLong();
+        QCOMPARE(*at, place.startsWith(u"start") ? n : keys.count() - 1 - n);
+        QCOMPARE(keys.at(*at), key);
+        QCOMPARE(keys.find(key), at);
+    }
+    if (listed == u"start")
+        keys.ensureFromEnd(keys.count() - 1,
+                           3);  // the end listed from the key told, not from the end at open
+    while (!keys.complete()) keys.listPart(7);
+    QCOMPARE(keysOf(keys), rowidsOf(folder.path()));
 }
 
 void TestKeyList::assignedSetIsComplete() {

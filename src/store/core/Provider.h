@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,16 @@ public:
     // file refuses to be read. Once control.stopRequested(), returns early with a partial list.
     virtual std::vector<RowKey> run(SearchControl& control) = 0;
 };
+
+// A row another program saved while the table is open.
+enum class RowChange {
+    Inserted,
+    Updated,
+    Deleted,
+    // Any row may have changed: the changes of a while went untold (the server was away).
+    Unknown,
+};
+using RowChangeHandler = std::function<void(RowChange change, RowKey key)>;
 
 // One open table. Every method throws EOleException (with a message naming the file) when
 // the file refuses the operation; nothing is changed in the file by a refused operation.
@@ -103,6 +114,18 @@ public:
     virtual RowKey insert(const RecordValues& values, const QVector<bool>& changed) = 0;
     // Deletes the row `key` if it still holds `original`.
     virtual void remove(RowKey key, const RecordValues& original) = 0;
+
+    // Has `handler` hear, on this thread's event loop, of every row others save from now on (the
+    // key of an Unknown change means nothing). False when the table cannot tell: a file tells
+    // nothing and says nothing of it; a table that could but does not says why in
+    // whyChangesUnseen().
+    virtual bool watchChanges(RowChangeHandler handler) {
+        Q_UNUSED(handler);
+        return false;
+    }
+    // Why others' changes are not seen as they are saved, as the user is told; empty when they are,
+    // or when nobody else could change the rows while this program reads them.
+    virtual QString whyChangesUnseen() const { return {}; }
 };
 
 // An open database file.

@@ -2,6 +2,7 @@
 #include "KeyList.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace maaref {
@@ -137,6 +138,39 @@ void KeyList::erase(qint64 position) {
     else
         tail_.erase(tail_.begin() + (estimated_ - 1 - position));
     --estimated_;
+}
+
+std::optional<qint64> KeyList::find(RowKey key) const {
+    const auto inHead = std::lower_bound(head_.begin(), head_.end(), key);
+    if (inHead != head_.end() && *inHead == key)
+        return qint64(inHead - head_.begin());
+    // The keys from the end are kept the last first.
+    const auto inTail = std::lower_bound(tail_.begin(), tail_.end(), key, std::greater<RowKey>());
+    if (inTail != tail_.end() && *inTail == key)
+        return estimated_ - 1 - qint64(inTail - tail_.begin());
+    return std::nullopt;
+}
+
+std::optional<qint64> KeyList::insertInOrder(RowKey key) {
+    qint64 position = -1;
+    if (complete_ || key <= *listedUpTo_) {
+        position = qint64(std::lower_bound(head_.begin(), head_.end(), key) - head_.begin());
+    } else if (listedDownTo_ && key > *listedDownTo_) {
+        // After every key read from the end that is greater.
+        const auto after =
+            std::partition_point(tail_.begin(), tail_.end(), [key](RowKey k) { return k > key; });
+        position = estimated_ - qint64(after - tail_.begin());
+    } else {
+        // Between the two listings: the listing from the start meets it; a key past the last one
+        // known at open moves the end the listing from the end starts at.
+        if (!frozen() && (!lastKey_ || key > *lastKey_)) {
+            lastKey_ = key;
+            estimate();
+        }
+        return std::nullopt;
+    }
+    insert(position, key);
+    return position;
 }
 
 }  // namespace maaref

@@ -71,6 +71,13 @@ public:
     // A row this program deleted at a listed `position`.
     void erase(qint64 position);
 
+    // For a set in the order of its keys (a table in the order of its key, and any part of it):
+    // where `key` is among the keys read; nullopt when it is not (or not read yet).
+    std::optional<qint64> find(RowKey key) const;
+    // Puts a row another program added in its place by key, and returns that place; nullopt when
+    // the place is among the keys not read yet, where the listing will meet the row.
+    std::optional<qint64> insertInOrder(RowKey key);
+
 private:
     qint64 tailFrom() const { return estimated_ - qint64(tail_.size()); }
     // True once a place is counted from the end (a key read from the end, or our own new row).

@@ -71,6 +71,13 @@ void TADOTable::tellWhyReadOnly() const {
                                        : why + QStringLiteral("; its records can be read but not changed"));
 }
 
+void TADOTable::tellWhyChangesUnseen() const {
+    if (!active() || changesUnseen_.isEmpty() || changesUnseenTold_)
+        return;
+    changesUnseenTold_ = true;
+    throw EDatabaseError(changesUnseen_);
+}
+
 void TADOTable::checkCanModify() const {
     if (!canModify())
         fail(QStringLiteral("Cannot modify a read-only dataset"));
@@ -99,7 +106,13 @@ void TADOTable::Open() {
     auto provider = connection_->database()->openTable(tableName_);
     provider_ = std::move(provider);
     fields_ = provider_->columns();
+    elsewhere_.clear();
+    changesUnseen_.clear();
+    changesUnseenTold_ = false;
     try {
+        // Heard from before the keys are listed, so that no change falls between.
+        if (!provider_->watchChanges([this](RowChange change, RowKey key) { changedElsewhere(change, key); }))
+            changesUnseen_ = provider_->whyChangesUnseen();
         if (filtered_)
             applyKeys(provider_->selectKeys(parseFilter().get()));
         else
@@ -132,6 +145,7 @@ void TADOTable::Close() {
     fields_.clear();
     keys_.clear();
     cache_.clear();
+    elsewhere_.clear();
     original_.clear();
     editValues_.clear();
     changed_.clear();
@@ -481,6 +495,9 @@ void TADOTable::setState(DataSetState state) {
     state_ = state;
     if (state_ == DataSetState::Browse && !keys_.complete())
         keyLister_.start();
+    // What others saved while the user edited shows now.
+    if (state_ == DataSetState::Browse && !elsewhere_.empty())
+        scheduleChangesElsewhere(0);
     notifyEditingChanged();
 }
 
@@ -666,6 +683,135 @@ void TADOTable::CheckBrowseMode() {
         Post();
     else
         cancelEdit(false);  // the record is being left: one that cannot be read again is read later
+}
+
+// ---- changes others save
+
+std::optional<RowKey> TADOTable::currentKey() const {
+    if (position_ < 0 || !keys_.listed(position_) || (state_ == DataSetState::Insert))
+        return std::nullopt;
+    return keys_.at(position_);
+}
+
+void TADOTable::changedElsewhere(RowChange change, RowKey key) {
+    elsewhere_.emplace_back(change, key);
+    scheduleChangesElsewhere(0);
+}
+
+void TADOTable::scheduleChangesElsewhere(int delayMs) {
+    if (elsewhereScheduled_)
+        return;
+    elsewhereScheduled_ = true;
+    QTimer::singleShot(delayMs, this, [this] {
+        elsewhereScheduled_ = false;
+        applyChangesElsewhere();
+    });
+}
+
+void TADOTable::applyChangesElsewhere() {
+    if (!active()) {
+        elsewhere_.clear();
+        return;
+    }
+    if (editing() || elsewhere_.empty())
+        return;  // going back to browsing brings this back
+    if (StoreWait::waiting()) {
+        scheduleChangesElsewhere(10);
+        return;
+    }
+    const auto changes = std::exchange(elsewhere_, {});
+    bool current = false;
+    bool wholeSet = false;
+    try {
+        for (const auto& [change, key] : changes) applyChangeElsewhere(change, key, current, wholeSet);
+    } catch (const Exception&) {
+        // The server cannot be read now: the records are read again when shown, and the user's
+        // next step that needs the server says what is wrong.
+        cache_.clear();
+        wholeSet = true;
+    }
+    if (wholeSet)
+        notifyDataSetChanged();
+    else if (current)
+        notifyRecordChanged(-1);
+}
+
+void TADOTable::applyChangeElsewhere(RowChange change, RowKey key, bool& current, bool& wholeSet) {
+    const std::optional<RowKey> now = currentKey();
+    switch (change) {
+        case RowChange::Updated: {
+            const std::optional<RecordValues> cached = cache_.find(key);
+            if (!cached) {
+                // Not shown anywhere: the next read of it goes to the table anyway.
+                current = current || now == key;
+                return;
+            }
+            RecordValues values = provider_->fetch(key);
+            if (values == *cached)
+                return;  // our own change, or one that changed nothing shown
+            cache_.put(key, std::move(values));
+            (now == key ? current : wholeSet) = true;
+            return;
+        }
+        case RowChange::Inserted: {
+            if (keys_.find(key)) {
+                applyChangeElsewhere(RowChange::Updated, key, current, wholeSet);  // ours, told again
+                return;
+            }
+            if (filtered_)
+                return;  // the search in force keeps its records until the user searches again
+            const bool wasEmpty = keys_.empty();
+            const std::optional<qint64> at = keys_.insertInOrder(key);
+            wholeSet = true;  // the count changed, or will
+            if (!at)
+                return;
+            if (wasEmpty) {
+                position_ = 0;
+                bof_ = eof_ = false;
+            } else if (position_ >= *at) {
+                ++position_;  // the current record stays current
+            }
+            return;
+        }
+        case RowChange::Deleted: {
+            cache_.remove(key);
+            const std::optional<qint64> at = keys_.find(key);
+            if (!at)
+                return;
+            const bool fromEnd = keys_.countedFromEnd(*at);
+            keys_.erase(*at);
+            wholeSet = true;
+            if (*at < position_) {
+                --position_;
+            } else if (*at == position_) {
+                // The current record moves as when the user deletes it.
+                qint64 next = std::min(position_, keys_.count() - 1);
+                if (next >= 0 && !keys_.listed(next))
+                    next = fromEnd ? reachFromEnd(next) : reachFromStart(next);
+                position_ = std::min(next, keys_.count() - 1);
+                bof_ = eof_ = keys_.empty();
+            }
+            return;
+        }
+        case RowChange::Unknown: {
+            // What changed meanwhile is not known: every record is read again, and the rows listed
+            // again unless a search chose them.
+            cache_.clear();
+            wholeSet = true;
+            if (filtered_)
+                return;
+            const qint64 was = position_;
+            listAllRows();
+            if (now) {
+                if (was > 0 && !keys_.complete())
+                    reachFromStart(was);
+                const std::optional<qint64> at = keys_.find(*now);
+                position_ = at ? *at : std::min(was, keys_.count() - 1);
+            }
+            bof_ = eof_ = keys_.empty();
+            return;
+        }
+    }
 }
 
 // ---- notices

@@ -70,6 +70,10 @@ public:
     // cannot be changed: the first time since the table was opened, throws EDatabaseError naming
     // why (the file's permission, its folder, ...); after that, does nothing, as the views do.
     void tellWhyReadOnly() const;
+    // Once since the table was opened, throws EDatabaseError saying that changes others save are
+    // not shown as they are made, and why, when the table could tell of them but does not; does
+    // nothing otherwise (a file, or a table that tells).
+    void tellWhyChangesUnseen() const;
     bool modified() const { return modified_; }
 
     // The current set, counting a new record that is being inserted. While the keys of a large
@@ -180,6 +184,15 @@ private:
     void forgetUnread();
     static QString textOf(const QVariant& value);
 
+    // A row another program saved: applied once the store is browsing (a record being edited is
+    // never changed under the user), the views told once for all that came together.
+    void changedElsewhere(RowChange change, RowKey key);
+    void scheduleChangesElsewhere(int delayMs);
+    void applyChangesElsewhere();
+    // Applies one change; says whether the current record or the whole set is to be shown again.
+    void applyChangeElsewhere(RowChange change, RowKey key, bool& current, bool& wholeSet);
+    std::optional<RowKey> currentKey() const;
+
     void notifyActiveChanged();
     void notifyDataSetChanged();
     void notifyScrolled(qint64 distance);
@@ -224,6 +237,12 @@ private:
     mutable bool readOnlyTold_ = false;  // since the table was opened
 
     QList<TDataSource*> sources_;
+
+    // Changes others saved, waiting until the store is browsing.
+    std::vector<std::pair<RowChange, RowKey>> elsewhere_;
+    bool elsewhereScheduled_ = false;
+    QString changesUnseen_;  // why they are not told, when the table could tell them
+    mutable bool changesUnseenTold_ = false;
 };
 
 }  // namespace maaref

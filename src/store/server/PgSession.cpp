@@ -82,6 +82,21 @@ struct Parameters {
     }
 };
 
+QByteArray quotedChannel(const QString& channel) {
+    QString quoted = channel;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return (QLatin1Char('"') + quoted + QLatin1Char('"')).toUtf8();
+}
+
+// Moves the notices libpq has read from `conn` to `into`.
+void collectNotices(pg_conn* conn, std::vector<PgSession::Notice>& into) {
+    while (PGnotify* notice = PQnotifies(conn)) {
+        into.push_back(
+            {QString::fromUtf8(notice->relname), QString::fromUtf8(notice->extra), notice->be_pid});
+        PQfreemem(notice);
+    }
+}
+
 }  // namespace
 
 PgResult::PgResult(pg_result* result) : result_(result) {}
@@ -217,6 +232,10 @@ void PgSession::connect(bool mayAsk) {
     // The server's notices ("already exists, skipping") are not the user's business.
     PQsetNoticeProcessor(
         conn_, [](void*, const char*) {}, nullptr);
+    ++connections_;
+    // A new connection listens where the old one did.
+    for (const QString& channel : std::as_const(channels_))
+        PgResult(PQexec(conn_, ("LISTEN " + quotedChannel(channel)).constData()));
 }
 
 void PgSession::refuseConnection(pg_conn* conn, bool askedForPassword) {
@@ -315,6 +334,7 @@ PgResult PgSession::exec(const QString& sql, const QVector<QVariant>& parameters
                                          : PQexecParams(conn_, sql.toUtf8().constData(), int(p.values.size()),
                                                         nullptr, p.values.data(), nullptr, nullptr, 0));
     const ExecStatusType status = result.handle() ? PQresultStatus(result.handle()) : PGRES_FATAL_ERROR;
+    keepNotices();
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         fail(result, what);
     return result;
@@ -370,9 +390,66 @@ bool PgSession::stream(const QString& sql, const QVector<QVariant>& parameters, 
                 break;
         }
     }
+    keepNotices();
     if (failure)
         fail(*failure, what);
     return !stopped;
+}
+
+void PgSession::listen(const QString& channel) {
+    if (channels_.contains(channel))
+        return;
+    exec(QStringLiteral("LISTEN ") + QString::fromUtf8(quotedChannel(channel)), {},
+         QStringLiteral("cannot listen for changes"));
+    channels_ << channel;
+}
+
+void PgSession::unlisten(const QString& channel) {
+    if (!channels_.removeAll(channel))
+        return;
+    std::erase_if(notices_, [&channel](const Notice& notice) { return notice.channel == channel; });
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE)
+        PgResult(PQexec(conn_, ("UNLISTEN " + quotedChannel(channel)).constData()));
+}
+
+int PgSession::socket() const {
+    return conn_ && PQstatus(conn_) == CONNECTION_OK ? PQsocket(conn_) : -1;
+}
+
+int PgSession::serverProcess() const {
+    return conn_ ? PQbackendPID(conn_) : 0;
+}
+
+void PgSession::keepNotices() {
+    if (channels_.isEmpty() || !conn_)
+        return;
+    const size_t before = notices_.size();
+    collectNotices(conn_, notices_);
+    if (notices_.size() > before && noticesWaiting_)
+        noticesWaiting_();
+}
+
+bool PgSession::takeNotices(std::vector<Notice>& notices) {
+    bool sound = conn_ && PQstatus(conn_) == CONNECTION_OK;
+    if (sound)
+        sound = PQconsumeInput(conn_) != 0 && PQstatus(conn_) == CONNECTION_OK;
+    if (conn_)
+        collectNotices(conn_, notices_);
+    notices.insert(notices.end(), std::make_move_iterator(notices_.begin()),
+                   std::make_move_iterator(notices_.end()));
+    notices_.clear();
+    return sound;
+}
+
+bool PgSession::reconnect() {
+    if (alive())
+        return true;
+    try {
+        connect(false);
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace maaref

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -77,6 +78,31 @@ public:
     // The server's message of a failed result, its first line.
     static QString errorText(const PgResult& result);
 
+    // ---- notices other sessions send (LISTEN / NOTIFY), on this session's own connection
+    struct Notice {
+        QString channel;
+        QString payload;
+        int sender = 0;  // the server process that sent it
+    };
+    // Listens on `channel` from now on, and again on every new connection. Throws EOleException.
+    void listen(const QString& channel);
+    // Stops listening on `channel`; its notices not taken yet are dropped. Throws nothing.
+    void unlisten(const QString& channel);
+    // The socket to watch for notices; -1 while there is no connection.
+    int socket() const;
+    // Counts the connections made; a new one missed what was sent while there was none.
+    quint64 connections() const { return connections_; }
+    // The server process of the connection (the sender of the notices of our own changes).
+    int serverProcess() const;
+    // Reads what the server has sent, without waiting, and appends the notices that came (those
+    // that came with the answers to statements too). False when the connection is lost.
+    bool takeNotices(std::vector<Notice>& notices);
+    // Called when a statement's answer brought notices with it, which then wait for takeNotices;
+    // the socket shows nothing more for them.
+    void setNoticesWaiting(std::function<void()> hook) { noticesWaiting_ = std::move(hook); }
+    // Connects again when the connection was lost; false while the server cannot be reached.
+    bool reconnect();
+
 private:
     PgSession(QString uri, QByteArray password);
     void connect(bool mayAsk);
@@ -93,6 +119,11 @@ private:
     QString name_;
     mutable std::mutex idleLock_;
     mutable std::vector<std::unique_ptr<PgSession>> idle_;
+    void keepNotices();
+    QStringList channels_;
+    quint64 connections_ = 0;
+    std::vector<Notice> notices_;
+    std::function<void()> noticesWaiting_;
 };
 
 }  // namespace maaref

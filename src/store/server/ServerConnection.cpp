@@ -3,6 +3,7 @@
 
 #include "Exception.h"
 #include "ServerFold.h"
+#include "ServerNotices.h"
 #include "ServerTable.h"
 
 namespace maaref {
@@ -136,6 +137,22 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
                 step(QStringLiteral("remove the older search index %1").arg(old),
                      QStringLiteral("DROP INDEX %1.%2").arg(table.quotedSchema(), quotePgIdentifier(old)));
         }
+    // Every reader hears of each change as it is saved.
+    if (table.keyName().isEmpty()) {
+        report << QStringLiteral(
+                      "not done: announce the changes to table %1: it has no primary key of one whole-number "
+                      "column to name the rows by")
+                      .arg(table.tableName());
+        complete = false;
+    } else if (step(QStringLiteral("create the change notice function %1.%2()")
+                        .arg(table.quotedSchema(), ServerNotices::functionName()),
+                    ServerNotices::createFunction(table.quotedSchema()))) {
+        step(QStringLiteral("create the change notice triggers %1 on %2")
+                 .arg(ServerNotices::triggerName(), table.tableName()),
+             ServerNotices::createTrigger(table.quotedSchema(), table.quotedTable(),
+                                          ServerNotices::channel(table.schemaName(), table.tableName()),
+                                          table.keyName()));
+    }
     try {  // fresh statistics let the planner choose the new indexes at once; only the owner may
         session->exec(QStringLiteral("ANALYZE %1").arg(table.quotedTable()), {},
                       QStringLiteral("cannot analyse"));

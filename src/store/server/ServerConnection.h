@@ -24,8 +24,9 @@ private:
 
 std::unique_ptr<DatabaseConnection> openServerDatabase(const QString& uri);
 
-// Sets a server's table up for fast folded searches, as far as the role may: the pg_trgm extension,
-// the folding function beside the table, a trigram index on the folded text of each question field.
+// Sets a server's table up for fast folded searches and for readers to see each other's changes, as
+// far as the role may: the pg_trgm extension, the folding function beside the table, a trigram
+// index on the folded text of each question field, and the triggers that announce every change.
 // Each line of `report` says what was done, found already there, or could not be done and why.
 // Returns false when something could not be done. Throws EOleException when the server or the
 // table cannot be reached at all.

@@ -6,6 +6,7 @@
 #include "QuestionFields.h"
 #include "ServerFold.h"
 #include "ServerKeySearch.h"
+#include "ServerNotices.h"
 
 #include <QRegularExpression>
 #include <limits>
@@ -77,7 +78,8 @@ void ServerTable::findTable(const QString& tableName) {
                 "named %3: give that name to the table that holds the questions")
                 .arg(server, found.text(0, 2), tableName));
     oid_ = found.integer(0, 0);
-    schema_ = quotePgIdentifier(found.text(0, 1));
+    schemaName_ = found.text(0, 1);
+    schema_ = quotePgIdentifier(schemaName_);
     tableName_ = found.text(0, 2);
     table_ = schema_ + QLatin1Char('.') + quotePgIdentifier(tableName_);
 }
@@ -125,7 +127,8 @@ void ServerTable::findKey() {
                 "to edit the rows: it is only read")
                 .arg(tableName_);
     } else {
-        key_ = quotePgIdentifier(key.text(0, 0));
+        keyName_ = key.text(0, 0);
+        key_ = quotePgIdentifier(keyName_);
     }
     if (byRowPlace_)
         key_ = QStringLiteral("ctid");
@@ -440,6 +443,45 @@ void ServerTable::remove(RowKey key, const RecordValues& original) {
     if (result.affected() == 0)
         refuseStale(key, QStringLiteral("deleted"));
     versions_.remove(key);
+}
+
+bool ServerTable::watchChanges(RowChangeHandler handler) {
+    watcher_.reset();
+    changesUnseen_.clear();
+    const QString unseen =
+        QStringLiteral("%1: changes others save to table %2 are not shown as they are made (%3)");
+    const QString notPrepared = QStringLiteral(
+        "the table does not announce them; its owner can set that up with maaref --prepare-server");
+    if (byRowPlace_) {
+        changesUnseen_ = unseen.arg(session_->name(), tableName_, notPrepared);
+        return false;
+    }
+    // The trigger as this program writes it: the channel and the key column are its arguments.
+    const PgResult trigger = session_->exec(
+        QStringLiteral("SELECT t.tgargs FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid "
+                       "WHERE t.tgrelid = $1 AND t.tgname = $2 AND p.proname = $3 AND t.tgnargs = 2 "
+                       "AND t.tgenabled <> 'D'"),
+        {oid_, ServerNotices::triggerName(), ServerNotices::functionName()},
+        QStringLiteral("cannot read the triggers of %1").arg(tableName_));
+    QList<QByteArray> arguments;
+    if (trigger.rows() == 1) {
+        const QString text = trigger.text(0, 0);  // bytea, as hex: \x...
+        if (text.startsWith(QLatin1String("\\x")))
+            arguments = QByteArray::fromHex(text.mid(2).toLatin1()).split('\0');
+    }
+    if (arguments.size() < 2 || QString::fromUtf8(arguments.at(1)) != keyName_) {
+        changesUnseen_ = unseen.arg(session_->name(), tableName_, notPrepared);
+        return false;
+    }
+    const QString channel = QString::fromUtf8(arguments.at(0));
+    try {
+        session_->listen(channel);
+    } catch (const EOleException& error) {
+        changesUnseen_ = unseen.arg(session_->name(), tableName_, error.message());
+        return false;
+    }
+    watcher_ = std::make_unique<ServerChangeWatcher>(session_, channel, std::move(handler));
+    return true;
 }
 
 }  // namespace maaref

@@ -11,6 +11,8 @@
 
 namespace maaref {
 
+class ServerChangeWatcher;
+
 class ServerTable : public TableProvider {
 public:
     // Finds `tableName` among the tables the role sees (an exact name first, then without regard
@@ -32,11 +34,16 @@ public:
                 const QVector<bool>& changed) override;
     RowKey insert(const RecordValues& values, const QVector<bool>& changed) override;
     void remove(RowKey key, const RecordValues& original) override;
+    bool watchChanges(RowChangeHandler handler) override;
+    QString whyChangesUnseen() const override { return changesUnseen_; }
 
     // The schema and name as the server spells them, quoted for SQL.
     const QString& quotedSchema() const { return schema_; }
     const QString& quotedTable() const { return table_; }
     const QString& tableName() const { return tableName_; }
+    // The schema as the server spells it, and the key column (empty when the rows are read by place).
+    const QString& schemaName() const { return schemaName_; }
+    const QString& keyName() const { return keyName_; }
     // Columns whose folded text has a trigram index, by column number.
     bool hasFoldIndex(int column) const { return foldIndexed_.value(column); }
     // Columns with a stored folded copy (a generated column the search reads instead of folding).
@@ -82,6 +89,10 @@ private:
     QHash<int, QString> foldedColumns_;  // column -> its folded copy, quoted
     bool foldFunction_ = false;
     QHash<RowKey, Version> versions_;
+    QString schemaName_;
+    QString keyName_;
+    QString changesUnseen_;
+    std::unique_ptr<ServerChangeWatcher> watcher_;
 };
 
 // A name quoted for SQL ("Table1", "a""b").
