@@ -130,7 +130,8 @@ public:
                 throw EOleException(table->whyReadOnly() + QStringLiteral("; nothing was copied"));
             const std::vector<RowKey> present = table->selectKeys(nullptr);
             if (!present.empty() && !replace)
-                throw EOleException(holdsRecordsMessage(path_, QStringLiteral("Table1"), qint64(present.size())));
+                throw EOleException(
+                    holdsRecordsMessage(path_, QStringLiteral("Table1"), qint64(present.size())));
             for (const RowKey key : present) table->remove(key, table->fetch(key));
             const int columnCount = int(table->columns().size());
             const std::array<int, 4> fields = questionColumns(table->columns());
@@ -178,7 +179,8 @@ private:
         }
         working_ = QFile::decodeName(pattern);
         ::unlink(pattern.constData());
-        if (const int error = copyWhole(original.descriptor(), working_, status.st_mode & 07777); error != 0) {
+        if (const int error = copyWhole(original.descriptor(), working_, status.st_mode & 07777);
+            error != 0) {
             working_.clear();
             refuse(QStringLiteral("the working copy beside it cannot be made"), error);
         }
@@ -207,14 +209,16 @@ private:
     // Puts the complete working copy in the file's place, once the file as it was is kept beside
     // it (unless a first copy is there already) and the file is still the one locked.
     void replaceOriginal(JetFile& original) {
-        const QString lockFile = QFileInfo(path_).dir().filePath(QFileInfo(path_).completeBaseName() +
-                                                                 QStringLiteral(".ldb"));
+        const QString lockFile =
+            QFileInfo(path_).dir().filePath(QFileInfo(path_).completeBaseName() + QStringLiteral(".ldb"));
         if (QFileInfo::exists(lockFile))
-            throw EOleException(QStringLiteral("%1: %2 appeared beside the file, so another program (Access) may "
-                                               "have it open; nothing was copied")
-                                    .arg(path_, QFileInfo(lockFile).fileName()));
+            throw EOleException(
+                QStringLiteral("%1: %2 appeared beside the file, so another program (Access) may "
+                               "have it open; nothing was copied")
+                    .arg(path_, QFileInfo(lockFile).fileName()));
         if (const QString what = original.changedUnderneath(); !what.isEmpty())
-            throw EOleException(QStringLiteral("%1: the database file %2; nothing was copied").arg(path_, what));
+            throw EOleException(
+                QStringLiteral("%1: the database file %2; nothing was copied").arg(path_, what));
         const QString backup = JetTable::backupPath(path_);
         if (!QFileInfo::exists(backup)) {
             struct stat status {};
@@ -222,13 +226,14 @@ private:
             const QString partial = backup + QStringLiteral(".part");
             QFile::remove(partial);
             int error = copyWhole(original.descriptor(), partial, status.st_mode & 07777);
-            if (error == 0 &&
-                ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(backup).constData()) != 0) {
+            if (error == 0 && ::rename(QFile::encodeName(partial).constData(),
+                                       QFile::encodeName(backup).constData()) != 0) {
                 error = errno;
                 QFile::remove(partial);
             }
             if (error != 0)
-                refuse(QStringLiteral("the copy of the file as it was (%1) cannot be made").arg(backup), error);
+                refuse(QStringLiteral("the copy of the file as it was (%1) cannot be made").arg(backup),
+                       error);
         }
         {
             const UniqueFd fd(::open(QFile::encodeName(working_).constData(), O_RDONLY | O_CLOEXEC));
@@ -238,8 +243,8 @@ private:
         if (::rename(QFile::encodeName(working_).constData(), QFile::encodeName(path_).constData()) != 0)
             refuse(QStringLiteral("the working copy cannot take its place"), errno);
         working_.clear();
-        const UniqueFd folder(
-            ::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const UniqueFd folder(::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder)
             ::fsync(folder.get());
     }

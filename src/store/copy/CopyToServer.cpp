@@ -49,7 +49,8 @@ public:
         PgSession session(uri_, false);
         const QString what = QStringLiteral("cannot copy the records into Table1");
         session.execInTransaction(QStringLiteral("BEGIN"), {}, what);
-        const PgResult found = session.execInTransaction(QStringLiteral("SELECT to_regclass('\"Table1\"')"), {}, what);
+        const PgResult found =
+            session.execInTransaction(QStringLiteral("SELECT to_regclass('\"Table1\"')"), {}, what);
         if (found.isNull(0, 0)) {
             session.execInTransaction(
                 QStringLiteral("CREATE TABLE \"Table1\" (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
@@ -57,7 +58,8 @@ public:
                 {}, QStringLiteral("cannot make the table Table1"));
         } else {
             // Nobody adds rows between the look and the copy; readers go on reading.
-            session.execInTransaction(QStringLiteral("LOCK TABLE \"Table1\" IN SHARE ROW EXCLUSIVE MODE"), {}, what);
+            session.execInTransaction(QStringLiteral("LOCK TABLE \"Table1\" IN SHARE ROW EXCLUSIVE MODE"), {},
+                                      what);
             const PgResult columns = session.execInTransaction(
                 QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = '\"Table1\"'::regclass "
                                "AND attnum > 0 AND NOT attisdropped"),
@@ -104,7 +106,8 @@ public:
                 }
                 return piece;
             });
-        session.execInTransaction(QStringLiteral("COMMIT"), {}, QStringLiteral("cannot keep the copied records"));
+        session.execInTransaction(QStringLiteral("COMMIT"), {},
+                                  QStringLiteral("cannot keep the copied records"));
         try {
             prepareServer(uri_, QStringLiteral("Table1"), report_);
         } catch (const Exception& error) {

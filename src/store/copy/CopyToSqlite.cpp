@@ -51,17 +51,18 @@ public:
         if (create_) {
             // An empty file is a new SQLite database; made under a name nobody else uses.
             const QFileInfo info(path_);
-            QByteArray pattern =
-                QFile::encodeName(info.dir().filePath(QStringLiteral(".%1.copy-XXXXXX").arg(info.fileName())));
+            QByteArray pattern = QFile::encodeName(
+                info.dir().filePath(QStringLiteral(".%1.copy-XXXXXX").arg(info.fileName())));
             const UniqueFd fd(::mkstemp(pattern.data()));
             if (!fd)
-                throw EOleException(
-                    QStringLiteral("%1: the new file cannot be made: %2").arg(path_, describeWriteError(errno)));
+                throw EOleException(QStringLiteral("%1: the new file cannot be made: %2")
+                                        .arg(path_, describeWriteError(errno)));
             working_ = QFile::decodeName(pattern);
             ::fchmod(fd.get(), 0644 & ~currentUmask());
             file = working_;
         }
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
             fail(QStringLiteral("cannot be opened"));
         sqlite3_busy_timeout(db_, 3000);
         run("BEGIN IMMEDIATE", QStringLiteral("cannot be written"));
@@ -95,15 +96,17 @@ private:
 
     // The question table: found (its name as the file spells it) or made; emptied when asked.
     QString prepareTable(bool replace) {
-        Statement find = prepare(QStringLiteral(
-            "SELECT name, type FROM sqlite_schema WHERE name = 'Table1' COLLATE NOCASE AND type IN ('table', 'view')"));
+        Statement find =
+            prepare(QStringLiteral("SELECT name, type FROM sqlite_schema WHERE name = 'Table1' COLLATE "
+                                   "NOCASE AND type IN ('table', 'view')"));
         if (sqlite3_step(find.get()) != SQLITE_ROW) {
             run("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
                 "pavaraghi TEXT)",
                 QStringLiteral("the table Table1 cannot be made"));
             return QStringLiteral("Table1");
         }
-        const QString table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 0)));
+        const QString table =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 0)));
         if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 1)), "view") == 0)
             throw EOleException(
                 QStringLiteral("%1: %2 is a view, not a table; nothing was copied").arg(path_, table));

@@ -82,7 +82,8 @@ std::unique_ptr<CopyDestination> destinationFor(const QString& destination) {
         return sqliteDestination(destination, true);
     }
     if (!S_ISREG(status.st_mode))
-        throw EOleException(QStringLiteral("%1: is not a regular file; name a database file").arg(destination));
+        throw EOleException(
+            QStringLiteral("%1: is not a regular file; name a database file").arg(destination));
     QFile file(destination);
     if (!file.open(QIODevice::ReadOnly))
         throw EOleException(QStringLiteral("%1: cannot be read: %2").arg(destination, file.errorString()));
@@ -93,9 +94,10 @@ std::unique_ptr<CopyDestination> destinationFor(const QString& destination) {
     if (signature == "Standard Jet DB")
         return jetDestination(destination);
     if (signature == "Standard ACE DB")
-        throw EOleException(QStringLiteral("%1: the database file cannot be written: this program writes only "
-                                           "the Access 2000 (Jet 4) format")
-                                .arg(destination));
+        throw EOleException(
+            QStringLiteral("%1: the database file cannot be written: this program writes only "
+                           "the Access 2000 (Jet 4) format")
+                .arg(destination));
     if (head.isEmpty())
         throw EOleException(
             QStringLiteral("%1: the file is empty, not a database; remove it to have a new SQLite file made")
@@ -110,15 +112,17 @@ std::unique_ptr<CopyDestination> destinationFor(const QString& destination) {
 
 QString holdsRecordsMessage(const QString& destination, const QString& table, qint64 records) {
     const QString count = records < 0 ? QStringLiteral("records") : QStringLiteral("%1 records").arg(records);
-    return QStringLiteral("%1: the table %2 already holds %3; nothing was copied (--replace deletes them in the "
-                          "same step)")
+    return QStringLiteral(
+               "%1: the table %2 already holds %3; nothing was copied (--replace deletes them in the "
+               "same step)")
         .arg(destination, table, count);
 }
 
 CopyOutcome copyQuestionTable(const QString& source, const QString& destination, bool replace,
                               CopyProgress* progress) {
     const bool sourceOnServer = isServerUri(source);
-    if (sourceOnServer ? source == destination : (identityOf(source) && identityOf(source) == identityOf(destination)))
+    if (sourceOnServer ? source == destination
+                       : (identityOf(source) && identityOf(source) == identityOf(destination)))
         throw EOleException(
             QStringLiteral("%1: the source and the destination are the same database; nothing was copied")
                 .arg(destination));
@@ -126,7 +130,8 @@ CopyOutcome copyQuestionTable(const QString& source, const QString& destination,
     QString quoted = source;
     quoted.replace(u'"', QStringLiteral("\"\""));
     const std::unique_ptr<DatabaseConnection> database =
-        sourceOnServer ? openServerDatabase(source) : openDatabase(QStringLiteral("Data Source=\"%1\"").arg(quoted));
+        sourceOnServer ? openServerDatabase(source)
+                       : openDatabase(QStringLiteral("Data Source=\"%1\"").arg(quoted));
     const std::unique_ptr<TableProvider> table = database->openTable(QStringLiteral("Table1"));
     ProviderFeed feed(*table, progress);
     const std::unique_ptr<CopyDestination> target = destinationFor(destination);
