@@ -68,7 +68,8 @@ bool killCopyHalfWay(const QStringList& arguments, QString* told) {
 Rows sqliteRows(const QString& path) {
     Rows rows;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(db, "SELECT kholase, porsesh, pasokh, pavaraghi FROM Table1 ORDER BY rowid", -1,
                            &statement, nullptr);
@@ -136,15 +137,18 @@ QString firstDifference(const Rows& got, const Rows& expected) {
     return QStringLiteral("%1 records instead of %2").arg(got.size()).arg(expected.size());
 }
 
-#define COMPARE_ROWS(got, expected) QVERIFY2((got) == (expected), qPrintable(firstDifference((got), (expected))))
+#define COMPARE_ROWS(got, expected) \
+    QVERIFY2((got) == (expected), qPrintable(firstDifference((got), (expected))))
 
 // Values that each kind of destination must keep exactly: Persian with ZWNJ, none and empty,
 // line breaks of both kinds, tabs, backslashes and COPY's own escape as text, a long answer,
 // characters beyond the Basic Multilingual Plane.
 QVector<fixture::Row> awkwardRows() {
     QVector<fixture::Row> rows;
-    rows.append({QStringLiteral("معنای تقوا"), QStringLiteral("تقوا در قرآن به چه معناست؟"),
-                 QStringLiteral("نگه‌داشتن خود\r\nاز آنچه خداوند نمی‌پسندد"), QStringLiteral("سورهٔ بقره، ۲")});
+    rows.append(
+        {QStringLiteral("معنای تقوا"), QStringLiteral("تقوا در قرآن به چه معناست؟"),
+         QStringLiteral("نگه‌داشتن خود\r\nاز آنچه خداوند نمی‌پسندد"),
+         QStringLiteral("سورهٔ بقره، ۲")});
     rows.append({QStringLiteral("بدون پرسش"), QVariant(), QString(""), QVariant()});
     rows.append({QStringLiteral("tab\tand \\N and \\"), QStringLiteral("line\nbreak only"),
                  QString(40000, QChar(0x0628)), QStringLiteral("emoji \U0001F4D6 end")});
@@ -170,13 +174,15 @@ QString freshSchema() {
 // A source big enough that a copy is killed well before it ends: answers of about 3,000 characters.
 void writeLargeSource(const QString& path, int records) {
     fixture::OtherProgram db(path);
-    db.exec(QStringLiteral("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
-                           "pavaraghi TEXT)"));
     db.exec(QStringLiteral(
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                "INSERT INTO Table1 (kholase, porsesh, pasokh, pavaraghi) SELECT 'عنوان ' || i, 'پرسش ' || i, "
-                "replace(hex(zeroblob(300)), '00', 'پاسخ ' || i || ' '), 'پاورقی' FROM n")
-                .arg(records));
+        "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
+        "pavaraghi TEXT)"));
+    db.exec(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO Table1 (kholase, porsesh, pasokh, pavaraghi) SELECT 'عنوان ' || i, 'پرسش ' || i, "
+            "replace(hex(zeroblob(300)), '00', 'پاسخ ' || i || ' '), 'پاورقی' FROM n")
+            .arg(records));
 }
 
 }  // namespace
@@ -273,7 +279,8 @@ private slots:
         if (kind != u"server")
             QCOMPARE(bytesOf(destination), bytesBefore);
 
-        const Run replaced = runCopy({QStringLiteral("--copy"), QStringLiteral("--replace"), small_, destination});
+        const Run replaced =
+            runCopy({QStringLiteral("--copy"), QStringLiteral("--replace"), small_, destination});
         QVERIFY2(replaced.code == 0, qPrintable(replaced.err));
         QVERIFY2(replaced.out.contains(QStringLiteral("copied %1 records").arg(smallRows_.size())),
                  qPrintable(replaced.out));
@@ -283,7 +290,9 @@ private slots:
             QVERIFY2(verify.exitCode == 0, verify.out + verify.err);
             // The file as it was is kept beside it, as before any first change.
             QCOMPARE(bytesOf(path(QStringLiteral("filled-original.mdb"))), bytesBefore);
-            QVERIFY(QDir(dir_.path()).entryList({QStringLiteral(".filled.mdb.copy-*")}, QDir::Hidden | QDir::Files).isEmpty());
+            QVERIFY(QDir(dir_.path())
+                        .entryList({QStringLiteral(".filled.mdb.copy-*")}, QDir::Hidden | QDir::Files)
+                        .isEmpty());
         }
     }
 
@@ -338,7 +347,8 @@ private slots:
         const QByteArray bytesBefore = kind == u"access" ? bytesOf(destination) : QByteArray();
 
         QString told;
-        QVERIFY2(killCopyHalfWay({QStringLiteral("--copy"), QStringLiteral("--replace"), source, destination}, &told),
+        QVERIFY2(killCopyHalfWay({QStringLiteral("--copy"), QStringLiteral("--replace"), source, destination},
+                                 &told),
                  qPrintable(QStringLiteral("the copy ended before it could be killed: ") + told));
 
         if (kind == u"server") {
@@ -355,7 +365,8 @@ private slots:
             QVERIFY2(verify.exitCode == 0, verify.out + verify.err);
         }
         // The next copy, not killed, completes.
-        const Run again = runCopy({QStringLiteral("--copy"), QStringLiteral("--replace"), small_, destination});
+        const Run again =
+            runCopy({QStringLiteral("--copy"), QStringLiteral("--replace"), small_, destination});
         QVERIFY2(again.code == 0, qPrintable(again.err));
     }
 
@@ -364,14 +375,18 @@ private slots:
     void refusals_data() {
         QTest::addColumn<QString>("case_");
         QTest::addColumn<QString>("because");
-        QTest::newRow("no new Access file") << QStringLiteral("new-access") << QStringLiteral("makes no new Access file");
+        QTest::newRow("no new Access file")
+            << QStringLiteral("new-access") << QStringLiteral("makes no new Access file");
         QTest::newRow("Access has the file open")
             << QStringLiteral("ldb") << QStringLiteral("filled.ldb is beside it");
         QTest::newRow("an index the writer does not keep")
             << QStringLiteral("indexes") << QStringLiteral("index kholase");
-        QTest::newRow("text with NUL to the server") << QStringLiteral("nul") << QStringLiteral("NUL character");
-        QTest::newRow("missing source") << QStringLiteral("no-source") << QStringLiteral("Could not find file");
-        QTest::newRow("source and destination the same") << QStringLiteral("same") << QStringLiteral("the same database");
+        QTest::newRow("text with NUL to the server")
+            << QStringLiteral("nul") << QStringLiteral("NUL character");
+        QTest::newRow("missing source")
+            << QStringLiteral("no-source") << QStringLiteral("Could not find file");
+        QTest::newRow("source and destination the same")
+            << QStringLiteral("same") << QStringLiteral("the same database");
     }
     void refusals() {
         QFETCH(QString, case_);
@@ -385,9 +400,9 @@ private slots:
         } else if (case_ == u"ldb" || case_ == u"indexes") {
             JETFIXTURE_REQUIRE(false);
             destination = here.filePath(QStringLiteral("filled.mdb"));
-            QVERIFY(jet::copyFixture(case_ == u"ldb" ? QStringLiteral("jet4-table1.mdb")
-                                                     : QStringLiteral("jet4-indexes.mdb"),
-                                     destination));
+            QVERIFY(jet::copyFixture(
+                case_ == u"ldb" ? QStringLiteral("jet4-table1.mdb") : QStringLiteral("jet4-indexes.mdb"),
+                destination));
             if (case_ == u"ldb") {
                 QFile lock(here.filePath(QStringLiteral("filled.ldb")));
                 QVERIFY(lock.open(QIODevice::WriteOnly));
@@ -413,8 +428,8 @@ private slots:
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(because), qPrintable(run.err));
         QVERIFY2(run.err.contains(case_ == u"no-source" ? source
-                                  : case_ == u"nul"      ? QStringLiteral("PostgreSQL server")
-                                                         : destination),
+                                  : case_ == u"nul"     ? QStringLiteral("PostgreSQL server")
+                                                        : destination),
                  qPrintable(run.err));
         if (case_ == u"nul")
             QCOMPARE(serverRows(destination), std::nullopt);
