@@ -209,8 +209,6 @@ struct Parser {
                 return refuse(QStringLiteral("--copy: a name is empty"));
         const QString source = copyPlace(places.at(0));
         const QString destination = copyPlace(places.at(1));
-        QElapsedTimer clock;
-        clock.start();
         try {
             CopyOutcome outcome;
             {
@@ -222,7 +220,7 @@ struct Parser {
             print(stdout, QStringLiteral("copied %1 records from %2 to %3 in %4 s\n")
                               .arg(outcome.records)
                               .arg(places.at(0), places.at(1))
-                              .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+                              .arg(outcome.seconds, 0, 'f', 1));
             return 0;
         } catch (const Exception& error) {
             QString message = error.message();

@@ -29,8 +29,9 @@ public:
     // refused unless `replace`, when they are deleted in the same transaction. Throws EOleException
     // naming the destination, which is then as it was. Returns how many records were written.
     virtual qint64 write(RecordFeed& feed, bool replace) = 0;
-    // What was done beside the rows, a line each.
-    virtual QStringList report() const { return {}; }
+    // After a complete write: readies the destination for the reader (a server's table set up for
+    // searches); returns what was done, a line each. Never undoes the write: what fails is told.
+    virtual QStringList finish() { return {}; }
 };
 
 // An SQLite file; `create`: the file does not exist yet and is made whole, or not at all.

@@ -108,19 +108,21 @@ public:
             });
         session.execInTransaction(QStringLiteral("COMMIT"), {},
                                   QStringLiteral("cannot keep the copied records"));
-        try {
-            prepareServer(uri_, QStringLiteral("Table1"), report_);
-        } catch (const Exception& error) {
-            report_ << QStringLiteral("The table was not set up for searches: %1").arg(error.message());
-        }
         return written;
     }
 
-    QStringList report() const override { return report_; }
+    QStringList finish() override {
+        QStringList report;
+        try {
+            prepareServer(uri_, QStringLiteral("Table1"), report);
+        } catch (const Exception& error) {
+            report << QStringLiteral("the table was not set up for searches: %1").arg(error.message());
+        }
+        return report;
+    }
 
 private:
     QString uri_;
-    QStringList report_;
 };
 
 }  // namespace

@@ -3,11 +3,13 @@
 
 #include "CopyDestination.h"
 #include "Exception.h"
+#include "PgSession.h"
 #include "Provider.h"
 #include "ServerConnection.h"
 #include "ServerLogin.h"
 
 #include <sys/stat.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -52,6 +54,78 @@ private:
     std::array<int, 4> fields_{};
     std::vector<RowKey> keys_;
     size_t at_ = 0;
+};
+
+// A server's records read through a cursor in one read-only transaction: one state of the table
+// throughout, in the order of its key as the provider lists them, thousands of rows a round trip
+// rather than one.
+class ServerFeed : public RecordFeed {
+public:
+    // Null when the table has no single-column primary key to order by (the provider's own order,
+    // by row place, is then taken record by record).
+    static std::unique_ptr<ServerFeed> open(const QString& uri, const QVector<ColumnInfo>& columns,
+                                            CopyProgress* progress) {
+        auto feed = std::unique_ptr<ServerFeed>(new ServerFeed(uri, progress));
+        PgSession& session = feed->session_;
+        const QString what = QStringLiteral("cannot read the records of Table1");
+        session.execInTransaction(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), {},
+                                  what);
+        const PgResult key = session.execInTransaction(
+            QStringLiteral(
+                "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
+                "a.attnum = i.indkey[0] WHERE i.indrelid = '\"Table1\"'::regclass AND i.indisprimary "
+                "AND i.indnatts = 1"),
+            {}, what);
+        if (key.rows() != 1)
+            return nullptr;
+        QStringList fields;
+        for (const QString& name : kQuestionFields)
+            for (const ColumnInfo& column : columns)
+                if (column.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    fields << quoted(column.name);
+                    break;
+                }
+        const PgResult count =
+            session.execInTransaction(QStringLiteral("SELECT count(*) FROM \"Table1\""), {}, what);
+        feed->total_ = count.integer(0, 0);
+        session.execInTransaction(
+            QStringLiteral("DECLARE copy_source NO SCROLL CURSOR FOR SELECT %1 FROM \"Table1\" ORDER BY %2")
+                .arg(fields.join(QStringLiteral(", ")), quoted(key.text(0, 0))),
+            {}, what);
+        return feed;
+    }
+
+    qint64 total() const override { return total_; }
+    bool next(QuestionRecord& record) override {
+        if (row_ == part_.rows()) {
+            if (ended_)
+                return false;
+            part_ = session_.execInTransaction(QStringLiteral("FETCH 2000 FROM copy_source"), {},
+                                               QStringLiteral("cannot read the records of Table1"));
+            row_ = 0;
+            ended_ = part_.rows() < 2000;
+            if (part_.rows() == 0)
+                return false;
+        }
+        for (int f = 0; f < 4; ++f) record[size_t(f)] = part_.value(row_, f);
+        ++row_;
+        ++done_;
+        if (progress_)
+            progress_->progress(done_, std::max(total_, done_));
+        return true;
+    }
+
+private:
+    ServerFeed(const QString& uri, CopyProgress* progress) : session_(uri, false), progress_(progress) {}
+    static QString quoted(QString name) { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+    PgSession session_;
+    CopyProgress* progress_;
+    PgResult part_;
+    int row_ = 0;
+    bool ended_ = false;
+    qint64 total_ = 0;
+    qint64 done_ = 0;
 };
 
 // A file's identity, when it exists.
@@ -126,6 +200,8 @@ CopyOutcome copyQuestionTable(const QString& source, const QString& destination,
         throw EOleException(
             QStringLiteral("%1: the source and the destination are the same database; nothing was copied")
                 .arg(destination));
+    QElapsedTimer clock;
+    clock.start();
     // The source is opened first, so that a wrong source is told before the destination is touched.
     QString quoted = source;
     quoted.replace(u'"', QStringLiteral("\"\""));
@@ -133,11 +209,16 @@ CopyOutcome copyQuestionTable(const QString& source, const QString& destination,
         sourceOnServer ? openServerDatabase(source)
                        : openDatabase(QStringLiteral("Data Source=\"%1\"").arg(quoted));
     const std::unique_ptr<TableProvider> table = database->openTable(QStringLiteral("Table1"));
-    ProviderFeed feed(*table, progress);
+    std::unique_ptr<RecordFeed> feed;
+    if (sourceOnServer)
+        feed = ServerFeed::open(source, table->columns(), progress);
+    if (!feed)
+        feed = std::make_unique<ProviderFeed>(*table, progress);
     const std::unique_ptr<CopyDestination> target = destinationFor(destination);
     CopyOutcome outcome;
-    outcome.records = target->write(feed, replace);
-    outcome.report = target->report();
+    outcome.records = target->write(*feed, replace);
+    outcome.seconds = double(clock.elapsed()) / 1000.0;
+    outcome.report = target->finish();
     return outcome;
 }
 

@@ -17,6 +17,8 @@ public:
 
 struct CopyOutcome {
     qint64 records = 0;
+    // How long the copy itself took, from opening the source to the destination's commit.
+    double seconds = 0;
     // What was done on the destination beside the rows (a server set up for searches), a line each.
     QStringList report;
 };
