@@ -44,6 +44,10 @@ public:
     void progress(qint64 done, qint64 total) override {
         const qint64 now = clock_.elapsed();
         const bool last = done == total;
+        // The rate is taken from the first record on, once it has run a second: opening the source
+        // and the destination would make the first estimates far too long.
+        if (firstAt_ < 0)
+            firstAt_ = now;
         if (terminal_) {
             if (!last && now - shown_ < 100)
                 return;
@@ -52,8 +56,9 @@ public:
             const int filled = total > 0 ? int(done * width / total) : width;
             QString bar = QString(filled, u'#') + QString(width - filled, u'-');
             QString left;
-            if (done > 0 && !last && now >= 500)
-                left = QStringLiteral(", %1 left").arg(duration((now * (total - done) / done + 999) / 1000));
+            if (done > 1 && !last && now - firstAt_ >= 1000)
+                left = QStringLiteral(", %1 left")
+                           .arg(duration(((now - firstAt_) * (total - done) / (done - 1) + 999) / 1000));
             print(stderr,
                   QStringLiteral("\r[%1] %2/%3 records%4\x1b[K").arg(bar).arg(done).arg(total).arg(left));
             drawn_ = true;
@@ -75,6 +80,7 @@ private:
     bool drawn_ = false;
     QElapsedTimer clock_;
     qint64 shown_ = 0;
+    qint64 firstAt_ = -1;
 };
 
 // A file named on the command line as the copy names it: absolute, a file:// URL as its file.
