@@ -26,8 +26,14 @@ struct Run {
     QString out, err;
 };
 
+// Runs the program with `arguments`; no password is to be found for a server (no PGPASSWORD, no
+// password file) but where a test puts one.
 Run runCopy(const QStringList& arguments) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PGPASSWORD"));
+    environment.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent/pgpass"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(MAAREF_BINARY), arguments);
     Run run;
     if (!process.waitForFinished(600000)) {
@@ -162,12 +168,15 @@ Rows asRows(const QVector<fixture::Row>& rows) {
     return out;
 }
 
-// A new empty schema on the cluster, first on the search path of the URI returned.
-QString freshSchema() {
+// A new empty schema on the cluster, first on the search path of the URI returned; its name in
+// `name` when asked.
+QString freshSchema(QString* name = nullptr) {
     static int counter = 0;
     const auto cluster = fixture::ServerCluster::fromEnvironment();
     const QString schema = QStringLiteral("copy%1_%2").arg(::getpid()).arg(++counter);
-    cluster->sql(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+    cluster->sql(QStringLiteral("CREATE SCHEMA %1; GRANT ALL ON SCHEMA %1 TO PUBLIC").arg(schema));
+    if (name)
+        *name = schema;
     return cluster->uri(schema);
 }
 
@@ -383,6 +392,8 @@ private slots:
             << QStringLiteral("indexes") << QStringLiteral("index kholase");
         QTest::newRow("text with NUL to the server")
             << QStringLiteral("nul") << QStringLiteral("NUL character");
+        QTest::newRow("a server's password, none found")
+            << QStringLiteral("password") << QStringLiteral("the command line asks for no password");
         QTest::newRow("missing source")
             << QStringLiteral("no-source") << QStringLiteral("Could not find file");
         QTest::newRow("source and destination the same")
@@ -394,6 +405,7 @@ private slots:
         QTemporaryDir here;
         QString source = small_;
         QString destination;
+        QString serverTable;  // where a server destination's table would be, opened without a password
         QByteArray bytesBefore;
         if (case_ == u"new-access") {
             destination = here.filePath(QStringLiteral("new.mdb"));
@@ -417,6 +429,15 @@ private slots:
             rows[3].pasokh = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
             fixture::writeDatabase(source, rows);
             destination = freshSchema();
+            serverTable = destination;
+        } else if (case_ == u"password") {
+            const QString missing = fixture::missingServerCluster();
+            if (!missing.isEmpty())
+                QFAIL(qPrintable(missing));
+            QString schema;
+            serverTable = freshSchema(&schema);
+            destination =
+                fixture::ServerCluster::fromEnvironment()->tcpUri(schema, QStringLiteral("maaref_writer"));
         } else if (case_ == u"no-source") {
             source = here.filePath(QStringLiteral("absent.db"));
             destination = here.filePath(QStringLiteral("new.db"));
@@ -427,12 +448,12 @@ private slots:
         const Run run = runCopy({QStringLiteral("--copy"), QStringLiteral("--replace"), source, destination});
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(because), qPrintable(run.err));
-        QVERIFY2(run.err.contains(case_ == u"no-source" ? source
-                                  : case_ == u"nul"     ? QStringLiteral("PostgreSQL server")
-                                                        : destination),
+        QVERIFY2(run.err.contains(case_ == u"no-source"    ? source
+                                  : !serverTable.isEmpty() ? QStringLiteral("PostgreSQL server")
+                                                           : destination),
                  qPrintable(run.err));
-        if (case_ == u"nul")
-            QCOMPARE(serverRows(destination), std::nullopt);
+        if (!serverTable.isEmpty())
+            QCOMPARE(serverRows(serverTable), std::nullopt);
         else if (!bytesBefore.isEmpty())
             QCOMPARE(bytesOf(destination), bytesBefore);
         else
