@@ -373,10 +373,13 @@ private slots:
             const jet::CheckerRun verify = jet::runChecker({QStringLiteral("verify"), destination});
             QVERIFY2(verify.exitCode == 0, verify.out + verify.err);
         }
-        // The next copy, not killed, completes.
+        // The next copy, not killed, completes, and takes away what the killed one left.
         const Run again =
             runCopy({QStringLiteral("--copy"), QStringLiteral("--replace"), small_, destination});
         QVERIFY2(again.code == 0, qPrintable(again.err));
+        QCOMPARE(
+            QDir(dir_.path()).entryList({QStringLiteral(".killed.mdb.copy-*")}, QDir::Files | QDir::Hidden),
+            QStringList());
     }
 
     // What cannot be copied is refused with exit code 1 and a message naming the file or server and

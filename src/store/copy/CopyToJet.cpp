@@ -170,6 +170,10 @@ private:
         struct stat status {};
         ::fstat(original.descriptor(), &status);
         const QFileInfo info(path_);
+        // A working copy left by a copy that was killed: under the lock, nobody else's.
+        const QString stale = QStringLiteral(".%1.copy-*").arg(info.fileName());
+        for (const QString& name : info.dir().entryList({stale}, QDir::Files | QDir::Hidden | QDir::System))
+            QFile::remove(info.dir().filePath(name));
         QByteArray pattern =
             QFile::encodeName(info.dir().filePath(QStringLiteral(".%1.copy-XXXXXX").arg(info.fileName())));
         {
