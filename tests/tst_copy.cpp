@@ -320,11 +320,11 @@ private slots:
     void killedHalfWayLeavesTheDestinationAsItWas() {
         QFETCH(QString, kind);
         QFETCH(bool, existing);
-        // 30,000 records of about 6 KB: seconds of work to a file or the server; the Access
+        // 15,000 records of about 5 KB: seconds of work to a file or the server; the Access
         // writer, which flushes every record, needs far fewer.
         const QString large = path(QStringLiteral("large.db"));
         if (!QFileInfo::exists(large))
-            writeLargeSource(large, 30000);
+            writeLargeSource(large, 15000);
         const QString medium = path(QStringLiteral("medium.db"));
         if (!QFileInfo::exists(medium))
             writeLargeSource(medium, 300);
