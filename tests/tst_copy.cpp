@@ -238,7 +238,10 @@ private slots:
         const QString back = path(QStringLiteral("back.db"));
         const Run again = runCopy({QStringLiteral("--copy"), server, back});
         QVERIFY2(again.code == 0, qPrintable(again.err));
-        QVERIFY2(again.out.contains(QStringLiteral("copied 1079 records from ")), qPrintable(again.out));
+        // The summary names both as given (the URI's %-escapes too).
+        QVERIFY2(
+            again.out.contains(QStringLiteral("copied 1079 records from %1 to %2 in ").arg(server, back)),
+            qPrintable(again.out));
         COMPARE_ROWS(sqliteRows(back), expected);
         fixture::OtherProgram check(back, fixture::OtherProgram::Open::ExistingOnly);
         QCOMPARE(check.integrity(), QStringLiteral("ok"));

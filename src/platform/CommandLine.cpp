@@ -224,9 +224,8 @@ struct Parser {
             if (!outcome.report.isEmpty())
                 print(stdout, outcome.report.join(u'\n') + u'\n');
             print(stdout, QStringLiteral("copied %1 records from %2 to %3 in %4 s\n")
-                              .arg(outcome.records)
-                              .arg(places.at(0), places.at(1))
-                              .arg(outcome.seconds, 0, 'f', 1));
+                              .arg(QString::number(outcome.records), places.at(0), places.at(1),
+                                   QString::number(outcome.seconds, 'f', 1)));
             return 0;
         } catch (const Exception& error) {
             QString message = error.message();

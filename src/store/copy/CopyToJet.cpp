@@ -205,9 +205,7 @@ private:
             throw EOleException(
                 QStringLiteral("%1: reading the copied records back found them not as written (%2 records "
                                "read, %3 written, or in another order); the file was left as it was")
-                    .arg(path_)
-                    .arg(keys.size())
-                    .arg(written));
+                    .arg(path_, QString::number(keys.size()), QString::number(written)));
     }
 
     // Puts the complete working copy in the file's place, once the file as it was is kept beside

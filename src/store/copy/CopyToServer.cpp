@@ -95,9 +95,7 @@ public:
                             throw EOleException(
                                 QStringLiteral("%1: record %2 cannot be copied: the text of %3 holds a NUL "
                                                "character, which the server cannot store; nothing was copied")
-                                    .arg(server)
-                                    .arg(written)
-                                    .arg(QLatin1String(kFieldNames[f])));
+                                    .arg(server, QString::number(written), QLatin1String(kFieldNames[f])));
                         if (f > 0)
                             piece.append('\t');
                         appendCopyText(piece, record[f]);
