@@ -11,6 +11,8 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -276,6 +278,9 @@ private slots:
             JETFIXTURE_REQUIRE(true);
             destination = path(QStringLiteral("filled.mdb"));
             QVERIFY(jet::copyFixture(QStringLiteral("jet4-table1.mdb"), destination));
+            // Another user's file, copied into by the administrator (as the tests run in CI).
+            if (::geteuid() == 0)
+                QCOMPARE(::chown(QFile::encodeName(destination).constData(), 65534, 65534), 0);
             named = destination;
             read = [&] { return jetRows(destination); };
         }
@@ -300,7 +305,13 @@ private slots:
         if (kind == u"access") {
             const jet::CheckerRun verify = jet::runChecker({QStringLiteral("verify"), destination});
             QVERIFY2(verify.exitCode == 0, verify.out + verify.err);
-            // The file as it was is kept beside it, as before any first change.
+            // The file keeps its owner and permissions; as it was, it is kept beside it, as before
+            // any first change.
+            struct stat status {};
+            QCOMPARE(::stat(QFile::encodeName(destination).constData(), &status), 0);
+            QCOMPARE(status.st_mode & 07777, mode_t(0600));
+            if (::geteuid() == 0)
+                QCOMPARE(status.st_uid, uid_t(65534));
             QCOMPARE(bytesOf(path(QStringLiteral("filled-original.mdb"))), bytesBefore);
             QVERIFY(QDir(dir_.path())
                         .entryList({QStringLiteral(".filled.mdb.copy-*")}, QDir::Hidden | QDir::Files)

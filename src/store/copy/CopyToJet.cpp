@@ -188,6 +188,10 @@ private:
             working_.clear();
             refuse(QStringLiteral("the working copy beside it cannot be made"), error);
         }
+        // The file keeps its owner when an administrator copies into another user's file (for
+        // anyone else the owner is already the same, or cannot be given, and stays as it is).
+        [[maybe_unused]] const int owned =
+            ::chown(QFile::encodeName(working_).constData(), status.st_uid, status.st_gid);
     }
 
     // The working copy, opened again, holds the records written, in their order.
