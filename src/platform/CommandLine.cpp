@@ -8,11 +8,15 @@
 #include "ServerConnection.h"
 #include "ServerLogin.h"
 #include "TApplication.h"
+#include "TableCopy.h"
 #include "WindowSystem.h"
 
+#include <unistd.h>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -27,6 +31,60 @@ void print(std::FILE* stream, const QString& text) {
 }
 
 const QString kProgram = QStringLiteral("maaref");
+
+// How far a copy has come, on standard error: on a terminal a bar redrawn in place with the time
+// left, otherwise a plain line now and then (the first after the first record).
+class CopyProgressReport : public CopyProgress {
+public:
+    CopyProgressReport() : terminal_(::isatty(STDERR_FILENO) == 1) { clock_.start(); }
+    ~CopyProgressReport() override {
+        if (drawn_)
+            std::fputs("\n", stderr);
+    }
+    void progress(qint64 done, qint64 total) override {
+        const qint64 now = clock_.elapsed();
+        const bool last = done == total;
+        // The rate is taken from the first record on, once it has run a second: opening the source
+        // and the destination would make the first estimates far too long.
+        if (firstAt_ < 0)
+            firstAt_ = now;
+        if (terminal_) {
+            if (!last && now - shown_ < 100)
+                return;
+            shown_ = now;
+            const int width = 30;
+            const int filled = total > 0 ? int(done * width / total) : width;
+            QString bar = QString(filled, u'#') + QString(width - filled, u'-');
+            QString left;
+            if (done > 1 && !last && now - firstAt_ >= 1000)
+                left = QStringLiteral(", %1 left")
+                           .arg(duration(((now - firstAt_) * (total - done) / (done - 1) + 999) / 1000));
+            print(stderr,
+                  QStringLiteral("\r[%1] %2/%3 records%4\x1b[K").arg(bar).arg(done).arg(total).arg(left));
+            drawn_ = true;
+            return;
+        }
+        if (done != 1 && !last && now - shown_ < 2000)
+            return;
+        shown_ = now;
+        print(stderr, QStringLiteral("copied %1 of %2 records\n").arg(done).arg(total));
+    }
+
+private:
+    static QString duration(qint64 seconds) {
+        if (seconds < 60)
+            return QStringLiteral("%1 s").arg(seconds);
+        return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    }
+    bool terminal_;
+    bool drawn_ = false;
+    QElapsedTimer clock_;
+    qint64 shown_ = 0;
+    qint64 firstAt_ = -1;
+};
+
+// A file named on the command line as the copy names it: absolute, a file:// URL as its file.
+QString copyPlace(const QString& argument);
 
 // The parser with the program's options; help and version are looked up by their long names.
 struct Parser {
@@ -48,6 +106,19 @@ struct Parser {
                        "function, a stored folded copy of each question field and a trigram index on each "
                        "copy. Says what it did and what it could not do, and ends."),
         QStringLiteral("URI")};
+    QCommandLineOption copy{
+        QStringLiteral("copy"),
+        QStringLiteral(
+            "Copy the questions table (Table1) of SOURCE to DEST and end; each is an Access (Jet 4) "
+            "file, an SQLite file or a PostgreSQL URI. The records keep the source's order and "
+            "arrive all or none. A DEST that does not exist is made as a new SQLite file (an "
+            "Access file is never made); a server gets the table when it has none, and is then "
+            "set up as --prepare-server sets it up. A password is looked for only where libpq "
+            "looks (~/.pgpass, PGPASSWORD, a service file). Usage: --copy SOURCE DEST.")};
+    QCommandLineOption replace{
+        QStringLiteral("replace"),
+        QStringLiteral("With --copy: delete the records DEST's table holds, in the same step; without it a "
+                       "table that holds records is refused.")};
 
     Parser() {
         parser.setApplicationDescription(
@@ -57,6 +128,8 @@ struct Parser {
         parser.addOption(version);
         parser.addOption(dataFolder);
         parser.addOption(prepareServer);
+        parser.addOption(copy);
+        parser.addOption(replace);
         parser.addPositionalArgument(
             QStringLiteral("FILE"),
             QStringLiteral("The questions database to open instead of oloom.mdb, read and written: SQLite 3, "
@@ -85,6 +158,8 @@ struct Parser {
         if (const auto code = answered())
             return code;
         const QStringList files = parser.positionalArguments();
+        if (parser.isSet(copy))
+            return std::nullopt;  // answered() took them
         if (files.size() > 1)
             return refuse(QStringLiteral("one database file at a time, not %1").arg(files.size()));
         if (files.size() == 1 && files.first().isEmpty())
@@ -123,9 +198,53 @@ struct Parser {
             print(stdout, QStringLiteral("%1 %2\n").arg(kProgram, QStringLiteral(MAAREF_VERSION)));
             return 0;
         }
+        if (parser.isSet(copy))
+            return copyTable();
+        if (parser.isSet(replace))
+            return refuse(QStringLiteral("--replace goes with --copy"));
         return std::nullopt;
     }
+
+    int copyTable() const {
+        const QStringList places = parser.positionalArguments();
+        if (places.size() != 2)
+            return refuse(
+                QStringLiteral("--copy takes a SOURCE and a DEST, not %1 names").arg(places.size()));
+        for (const QString& place : places)
+            if (place.isEmpty())
+                return refuse(QStringLiteral("--copy: a name is empty"));
+        const QString source = copyPlace(places.at(0));
+        const QString destination = copyPlace(places.at(1));
+        try {
+            CopyOutcome outcome;
+            {
+                CopyProgressReport progress;
+                outcome = copyQuestionTable(source, destination, parser.isSet(replace), &progress);
+            }
+            if (!outcome.report.isEmpty())
+                print(stdout, outcome.report.join(u'\n') + u'\n');
+            print(stdout, QStringLiteral("copied %1 records from %2 to %3 in %4 s\n")
+                              .arg(QString::number(outcome.records), places.at(0), places.at(1),
+                                   QString::number(outcome.seconds, 'f', 1)));
+            return 0;
+        } catch (const Exception& error) {
+            QString message = error.message();
+            // The command line has no dialog to ask for a password with.
+            if (message.contains(QLatin1String("password")))
+                message += QStringLiteral(
+                    " (the command line asks for no password: put it in ~/.pgpass, PGPASSWORD or a service "
+                    "file)");
+            print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, message));
+            return 1;
+        }
+    }
 };
+QString copyPlace(const QString& argument) {
+    if (isServerUri(argument))
+        return argument;
+    return QFileInfo(CommandLine::fileOfArgument(argument)).absoluteFilePath();
+}
+
 }  // namespace
 
 namespace {
@@ -196,7 +315,8 @@ QString CommandLine::fileOfArgument(const QString& argument) {
 QStringList CommandLine::optionNames() {
     const Parser p;
     QStringList names;
-    for (const QCommandLineOption* option : {&p.help, &p.version, &p.dataFolder, &p.prepareServer})
+    for (const QCommandLineOption* option :
+         {&p.help, &p.version, &p.dataFolder, &p.prepareServer, &p.copy, &p.replace})
         names.append(option->names());
     return names;
 }

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <QUrl>
 #include <cstring>
+#include <exception>
 
 namespace maaref {
 
@@ -450,6 +451,46 @@ bool PgSession::reconnect() {
         return false;
     }
     return true;
+}
+
+PgResult PgSession::execInTransaction(const QString& sql, const QVector<QVariant>& parameters,
+                                      const QString& what, const std::function<QByteArray()>& data) {
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        lost(what, QStringLiteral("the connection closed before the work was done"));
+    const Parameters p(parameters);
+    PgResult result(parameters.isEmpty() ? PQexec(conn_, sql.toUtf8().constData())
+                                         : PQexecParams(conn_, sql.toUtf8().constData(), int(p.values.size()),
+                                                        nullptr, p.values.data(), nullptr, nullptr, 0));
+    ExecStatusType status = result.handle() ? PQresultStatus(result.handle()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COPY_IN) {
+        std::exception_ptr abandoned;
+        bool sent = true;
+        try {
+            for (;;) {
+                const QByteArray piece = data ? data() : QByteArray();
+                if (piece.isEmpty())
+                    break;
+                if (PQputCopyData(conn_, piece.constData(), int(piece.size())) != 1) {
+                    sent = false;
+                    break;
+                }
+            }
+        } catch (...) {
+            abandoned = std::current_exception();
+        }
+        if (PQputCopyEnd(conn_, abandoned ? "abandoned by the program" : nullptr) != 1 || !sent)
+            lost(what, firstLine(PQerrorMessage(conn_)));
+        // The COPY's own result, then nothing.
+        result = PgResult(PQgetResult(conn_));
+        for (PgResult rest(PQgetResult(conn_)); rest.handle(); rest = PgResult(PQgetResult(conn_))) {
+        }
+        if (abandoned)
+            std::rethrow_exception(abandoned);
+        status = result.handle() ? PQresultStatus(result.handle()) : PGRES_FATAL_ERROR;
+    }
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        fail(result, what);
+    return result;
 }
 
 }  // namespace maaref

@@ -102,6 +102,13 @@ public:
     void setNoticesWaiting(std::function<void()> hook) { noticesWaiting_ = std::move(hook); }
     // Connects again when the connection was lost; false while the server cannot be reached.
     bool reconnect();
+    // Runs one statement of a transaction on this very connection: unlike exec(), it never connects
+    // again, since a new connection would go on outside the transaction (a lost connection throws,
+    // the transaction gone with it). For a COPY ... FROM STDIN, `data` is asked for the rows' text a
+    // piece at a time until it gives an empty piece; when it throws, the COPY is abandoned (so is
+    // the transaction) and its exception passed on.
+    PgResult execInTransaction(const QString& sql, const QVector<QVariant>& parameters, const QString& what,
+                               const std::function<QByteArray()>& data = {});
 
 private:
     PgSession(QString uri, QByteArray password);

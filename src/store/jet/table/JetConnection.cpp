@@ -113,8 +113,8 @@ struct JetConnection::Handle {
     }
 };
 
-JetConnection::JetConnection(const QString& absolutePath)
-    : fileName_(absolutePath), handle_(std::make_unique<Handle>()) {
+JetConnection::JetConnection(const QString& absolutePath, bool workingCopy)
+    : fileName_(absolutePath), handle_(std::make_unique<Handle>()), workingCopy_(workingCopy) {
     // A change that was interrupted is undone before anything is read (the file may even be
     // cut in the middle of a page it was growing by).
     if (JetJournal::exists(fileName_))
@@ -187,7 +187,7 @@ std::unique_ptr<TableProvider> JetConnection::openTable(const QString& tableName
     QStringList columns;
     for (const JetColumn& column : definition.columns()) columns << column.name;
     requireQuestionFields(columns, fileName_, name);
-    return std::make_unique<JetTable>(file_, definition, name, writeRefusal_);
+    return std::make_unique<JetTable>(file_, definition, name, writeRefusal_, workingCopy_);
 }
 
 }  // namespace maaref

@@ -15,7 +15,9 @@ class JetConnection : public DatabaseConnection {
 public:
     // Opens the file (undoing first a change that was interrupted) and reads its list of tables. Throws
     // EOleException naming the file when it is not a Jet 4 or ACE database that libmdb can read.
-    explicit JetConnection(const QString& absolutePath);
+    // A working copy (a file this program made, to put in another's place once complete) keeps no
+    // first copy of itself when written.
+    explicit JetConnection(const QString& absolutePath, bool workingCopy = false);
     ~JetConnection() override;
 
     QString fileName() const override { return fileName_; }
@@ -30,6 +32,7 @@ private:
     std::unique_ptr<Handle> handle_;
     std::shared_ptr<JetFile> file_;
     QString writeRefusal_;  // why its tables cannot be written, empty when they can
+    bool workingCopy_;
 };
 
 }  // namespace maaref

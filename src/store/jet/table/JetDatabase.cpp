@@ -9,4 +9,8 @@ std::unique_ptr<DatabaseConnection> openJetDatabase(const QString& absolutePath)
     return std::make_unique<JetConnection>(absolutePath);
 }
 
+std::unique_ptr<DatabaseConnection> openJetWorkingCopy(const QString& absolutePath) {
+    return std::make_unique<JetConnection>(absolutePath, true);
+}
+
 }  // namespace maaref

@@ -57,13 +57,14 @@ void JetTable::setChangeHook(std::function<void(JetChange&)> hook) {
 }
 
 JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& definition, QString tableName,
-                   QString writeRefusal)
+                   QString writeRefusal, bool workingCopy)
     : file_(std::move(file)),
       reader_(*file_, definition, tableName),
       writer_(*file_, reader_, tableName),
       fileName_(file_->path()),
       columns_(reader_.columns()),
-      refusal_(std::move(writeRefusal)) {
+      refusal_(std::move(writeRefusal)),
+      workingCopy_(workingCopy) {
     const JetFile::Lock lock(*file_, false);
     rows_ = reader_.listRows();
     if (refusal_.isEmpty())
@@ -210,7 +211,7 @@ JetRowLocation JetTable::checkedRow(RowKey key, const RecordValues& original, co
 // through the handle the table reads, after checking that it is still the file at the path, whole.
 void JetTable::keepBackup(const QString& action) {
     const QString backup = backupPath(fileName_);
-    if (QFileInfo::exists(backup))
+    if (workingCopy_ || QFileInfo::exists(backup))
         return;
     requireSameFile(action);
     const QString partial = backup + QStringLiteral(".part");

@@ -22,9 +22,10 @@ class JetKeySearch;
 class JetTable : public TableProvider {
 public:
     // A row's key is its place in the table's order at open (rows added later follow).
-    // `writeRefusal` says why the file cannot be written at all (empty when it can).
+    // `writeRefusal` says why the file cannot be written at all (empty when it can). A working copy
+    // (one this program made to replace a file with once complete) keeps no first copy of itself.
     JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& definition, QString tableName,
-             QString writeRefusal);
+             QString writeRefusal, bool workingCopy = false);
     ~JetTable() override;
 
     const QVector<ColumnInfo>& columns() const override { return columns_; }
@@ -80,6 +81,7 @@ private:
     QString fileName_;
     QVector<ColumnInfo> columns_;
     QString refusal_;
+    bool workingCopy_;
     std::vector<JetRowLocation> rows_;  // by key
 };
 

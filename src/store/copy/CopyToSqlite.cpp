@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copying into an SQLite file: one transaction with a prepared INSERT. A new file is written under
+// a name of its own beside the destination and given its name only once complete.
+#include "CopyDestination.h"
+#include "Exception.h"
+#include "QuestionFields.h"
+#include "UniqueFd.h"
+#include "WriteAccess.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+namespace maaref {
+
+namespace {
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// Flushes a file or folder to disk; the error number, 0 when done.
+int flush(const QString& path, int flags) {
+    const UniqueFd fd(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC));
+    if (!fd)
+        return errno;
+    return ::fsync(fd.get()) == 0 ? 0 : errno;
+}
+
+class SqliteDestination : public CopyDestination {
+public:
+    SqliteDestination(QString path, bool create) : path_(std::move(path)), create_(create) {}
+    ~SqliteDestination() override {
+        close();
+        if (!working_.isEmpty()) {
+            QFile::remove(working_);
+            QFile::remove(working_ + QStringLiteral("-journal"));
+        }
+    }
+
+    qint64 write(RecordFeed& feed, bool replace) override {
+        QString file = path_;
+        if (create_) {
+            // An empty file is a new SQLite database; made under a name nobody else uses.
+            const QFileInfo info(path_);
+            QByteArray pattern = QFile::encodeName(
+                info.dir().filePath(QStringLiteral(".%1.copy-XXXXXX").arg(info.fileName())));
+            const UniqueFd fd(::mkstemp(pattern.data()));
+            if (!fd)
+                throw EOleException(QStringLiteral("%1: the new file cannot be made: %2")
+                                        .arg(path_, describeWriteError(errno)));
+            working_ = QFile::decodeName(pattern);
+            ::fchmod(fd.get(), 0644 & ~currentUmask());
+            file = working_;
+        }
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            fail(QStringLiteral("cannot be opened"));
+        sqlite3_busy_timeout(db_, 3000);
+        run("BEGIN IMMEDIATE", QStringLiteral("cannot be written"));
+        const QString table = prepareTable(replace);
+        Statement insert = prepare(QStringLiteral("INSERT INTO \"%1\" (kholase, porsesh, pasokh, pavaraghi) "
+                                                  "VALUES (?, ?, ?, ?)")
+                                       .arg(table));
+        QuestionRecord record;
+        qint64 written = 0;
+        while (feed.next(record)) {
+            for (int f = 0; f < 4; ++f) bind(insert.get(), f + 1, record[size_t(f)]);
+            if (sqlite3_step(insert.get()) != SQLITE_DONE)
+                fail(QStringLiteral("record %1 cannot be written").arg(written + 1));
+            sqlite3_reset(insert.get());
+            ++written;
+        }
+        insert.reset();
+        run("COMMIT", QStringLiteral("the records cannot be kept"));
+        close();
+        if (create_)
+            publish();
+        return written;
+    }
+
+private:
+    static mode_t currentUmask() {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mask;
+    }
+
+    // The question table: found (its name as the file spells it) or made; emptied when asked.
+    QString prepareTable(bool replace) {
+        Statement find =
+            prepare(QStringLiteral("SELECT name, type FROM sqlite_schema WHERE name = 'Table1' COLLATE "
+                                   "NOCASE AND type IN ('table', 'view')"));
+        if (sqlite3_step(find.get()) != SQLITE_ROW) {
+            run("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
+                "pavaraghi TEXT)",
+                QStringLiteral("the table Table1 cannot be made"));
+            return QStringLiteral("Table1");
+        }
+        const QString table =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 0)));
+        if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 1)), "view") == 0)
+            throw EOleException(
+                QStringLiteral("%1: %2 is a view, not a table; nothing was copied").arg(path_, table));
+        find.reset();
+        QStringList columns;
+        Statement info = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        while (sqlite3_step(info.get()) == SQLITE_ROW)
+            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
+        requireQuestionFields(columns, path_, table);
+        Statement count = prepare(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
+        if (sqlite3_step(count.get()) != SQLITE_ROW)
+            fail(QStringLiteral("cannot be read"));
+        const qint64 records = sqlite3_column_int64(count.get(), 0);
+        if (records > 0 && !replace)
+            throw EOleException(holdsRecordsMessage(path_, table, records));
+        if (records > 0)
+            run(QStringLiteral("DELETE FROM \"%1\"").arg(table).toUtf8().constData(),
+                QStringLiteral("its records cannot be deleted"));
+        return table;
+    }
+
+    static void bind(sqlite3_stmt* statement, int at, const QVariant& value) {
+        if (value.isNull()) {
+            sqlite3_bind_null(statement, at);
+            return;
+        }
+        switch (value.typeId()) {
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                sqlite3_bind_blob64(statement, at, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                    SQLITE_TRANSIENT);
+                return;
+            }
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                sqlite3_bind_int64(statement, at, value.toLongLong());
+                return;
+            case QMetaType::Double:
+                sqlite3_bind_double(statement, at, value.toDouble());
+                return;
+            default: {
+                const QString text = value.toString();
+                sqlite3_bind_text16(statement, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            }
+        }
+    }
+
+    Statement prepare(const QString& sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("cannot be read"));
+        return Statement(statement);
+    }
+
+    void run(const char* sql, const QString& what) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(what);
+    }
+
+    [[noreturn]] void fail(const QString& what) {
+        const int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+        QString cause = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+            cause = QStringLiteral("another program holds the file locked; try again once it is done");
+        else if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM) {
+            const QString why = whyNotWritable(path_);
+            if (!why.isEmpty())
+                cause = why;
+        } else if (code == SQLITE_FULL)
+            cause = QStringLiteral("the disk is full");
+        const QString target = create_ ? path_ + QStringLiteral(" (a new file)") : path_;
+        throw EOleException(QStringLiteral("%1: %2: %3; nothing was copied").arg(target, what, cause));
+    }
+
+    void close() {
+        if (db_) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+    }
+
+    // Gives the complete new file its name, unless a file of that name appeared meanwhile.
+    void publish() {
+        int error = flush(working_, O_RDONLY);
+        if (error == 0 && ::renameat2(AT_FDCWD, QFile::encodeName(working_).constData(), AT_FDCWD,
+                                      QFile::encodeName(path_).constData(), RENAME_NOREPLACE) != 0) {
+            error = errno;
+            // A file system that cannot rename without replacing: a second name, then the first gone.
+            if (error == EINVAL &&
+                ::link(QFile::encodeName(working_).constData(), QFile::encodeName(path_).constData()) == 0) {
+                error = 0;
+                QFile::remove(working_);
+            } else if (error == EINVAL) {
+                error = errno;
+            }
+        }
+        if (error == EEXIST)
+            throw EOleException(
+                QStringLiteral("%1: another program made a file of that name meanwhile; nothing was copied")
+                    .arg(path_));
+        if (error != 0)
+            throw EOleException(QStringLiteral("%1: the new file cannot be made: %2; nothing was copied")
+                                    .arg(path_, describeWriteError(error)));
+        working_.clear();
+        flush(QFileInfo(path_).absolutePath(), O_RDONLY | O_DIRECTORY);
+    }
+
+    QString path_;
+    bool create_;
+    QString working_;  // the new file while it is written
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<CopyDestination> sqliteDestination(const QString& path, bool create) {
+    return std::make_unique<SqliteDestination>(path, create);
+}
+
+}  // namespace maaref
