@@ -252,6 +252,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(b.table().isEmpty(), kWaitMs);
     }
 
+    void modalQuestionHoldsTheChanges() {
+        freshTable(3);
+        Reader b;
+        b.table().setRecNo(1);
+        QCOMPARE(b.store.title(), QStringLiteral("خلاصه 2"));
+        // The window's event loop, and a question asked in it ("Delete record?") with its own.
+        QEventLoop window;
+        bool heldWhileAsked = false;
+        QTimer::singleShot(0, &window, [&] {
+            sql(QStringLiteral("DELETE FROM §.\"Table1\" WHERE id = 2"));
+            QEventLoop question;
+            QTimer::singleShot(1500, &question, &QEventLoop::quit);
+            question.exec();
+            heldWhileAsked = b.table().recordCount() == 3 && b.store.title() == QStringLiteral("خلاصه 2");
+            window.quit();
+        });
+        window.exec();
+        QVERIFY(heldWhileAsked);
+        QTRY_COMPARE_WITH_TIMEOUT(b.table().recordCount(), 2, kWaitMs);
+        QCOMPARE(b.store.title(), QStringLiteral("خلاصه 3"));
+    }
+
     void searchKeepsItsRecords() {
         freshTable(6);
         Reader a;
