@@ -133,6 +133,7 @@ void ServerTable::findReadOnlyReason() {
                        "has_table_privilege($1::oid, 'UPDATE'), has_table_privilege($1::oid, 'INSERT'), "
                        "has_table_privilege($1::oid, 'DELETE'), current_user"),
         {oid_}, QStringLiteral("cannot read the rights on %1").arg(tableName_));
+    standby_ = state.text(0, 0) == u"t";
     if (!readOnlyReason_.isEmpty())
         return;
     if (state.text(0, 0) == u"t") {
@@ -440,6 +441,12 @@ bool ServerTable::watchChanges(RowChangeHandler handler) {
     }
     if (arguments.size() < 2 || QString::fromUtf8(arguments.at(1)) != keyName_) {
         changesUnseen_ = unseen.arg(session_->name(), tableName_, notPrepared);
+        return false;
+    }
+    if (standby_) {
+        changesUnseen_ = unseen.arg(session_->name(), tableName_,
+                                    QStringLiteral("a read replica does not pass the notices of changes on; "
+                                                   "they are seen on its primary server"));
         return false;
     }
     const QString channel = QString::fromUtf8(arguments.at(0));
