@@ -422,6 +422,12 @@ bool ServerTable::watchChanges(RowChangeHandler handler) {
         QStringLiteral("%1: changes others save to table %2 are not shown as they are made (%3)");
     const QString notPrepared = QStringLiteral(
         "the table does not announce them; its owner can set that up with maaref --prepare-server");
+    if (standby_) {
+        changesUnseen_ = unseen.arg(session_->name(), tableName_,
+                                    QStringLiteral("a read replica does not pass the notices of changes on; "
+                                                   "they are seen on its primary server"));
+        return false;
+    }
     if (byRowPlace_) {
         changesUnseen_ = unseen.arg(session_->name(), tableName_, notPrepared);
         return false;
@@ -441,12 +447,6 @@ bool ServerTable::watchChanges(RowChangeHandler handler) {
     }
     if (arguments.size() < 2 || QString::fromUtf8(arguments.at(1)) != keyName_) {
         changesUnseen_ = unseen.arg(session_->name(), tableName_, notPrepared);
-        return false;
-    }
-    if (standby_) {
-        changesUnseen_ = unseen.arg(session_->name(), tableName_,
-                                    QStringLiteral("a read replica does not pass the notices of changes on; "
-                                                   "they are seen on its primary server"));
         return false;
     }
     const QString channel = QString::fromUtf8(arguments.at(0));
