@@ -10,6 +10,7 @@
 #include "ServerFixture.h"
 #include "StoreWiring.h"
 
+#include <QThread>
 #include <QtTest>
 
 using namespace maaref;
@@ -252,6 +253,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(b.table().isEmpty(), kWaitMs);
     }
 
+    void modalQuestionHoldsTheChanges() {
+        freshTable(3);
+        Reader b;
+        b.table().setRecNo(1);
+        QCOMPARE(b.store.title(), QStringLiteral("خلاصه 2"));
+        // The window's event loop, and a question asked in it ("Delete record?") with its own.
+        QEventLoop window;
+        bool heldWhileAsked = false;
+        QTimer::singleShot(0, &window, [&] {
+            sql(QStringLiteral("DELETE FROM §.\"Table1\" WHERE id = 2"));
+            QEventLoop question;
+            QTimer::singleShot(1500, &question, &QEventLoop::quit);
+            question.exec();
+            heldWhileAsked = b.table().recordCount() == 3 && b.store.title() == QStringLiteral("خلاصه 2");
+            window.quit();
+        });
+        window.exec();
+        QVERIFY(heldWhileAsked);
+        QTRY_COMPARE_WITH_TIMEOUT(b.table().recordCount(), 2, kWaitMs);
+        QCOMPARE(b.store.title(), QStringLiteral("خلاصه 3"));
+    }
+
     void searchKeepsItsRecords() {
         freshTable(6);
         Reader a;
@@ -272,6 +295,57 @@ private slots:
         a.table().Delete();
         QTRY_COMPARE_WITH_TIMEOUT(b.table().recordCount(), 1, kWaitMs);
         QCOMPARE(b.store.title(), QStringLiteral("x"));
+    }
+
+    void whyChangesAreUnseen_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");  // empty: the changes are seen
+        QTest::newRow("not prepared") << u"not prepared"_qs << u"the table does not announce them"_qs;
+        QTest::newRow("triggers disabled") << u"disabled"_qs << u"the table does not announce them"_qs;
+        QTest::newRow("no primary key") << u"no key"_qs << u"the table does not announce them"_qs;
+        QTest::newRow("a hot standby") << u"standby"_qs << u"a read replica does not pass the notices"_qs;
+        QTest::newRow("a role that may only read") << u"reader"_qs << QString();
+    }
+    void whyChangesAreUnseen() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        freshTable(3, kind != u"not prepared" && kind != u"no key");
+        QString uri = uri_;
+        if (kind == u"disabled")
+            sql(QStringLiteral("ALTER TABLE §.\"Table1\" DISABLE TRIGGER maaref_notify"));
+        else if (kind == u"no key")
+            sql(QStringLiteral("ALTER TABLE §.\"Table1\" DROP CONSTRAINT \"Table1_pkey\""));
+        if (kind == u"reader") {
+            sql(QStringLiteral("GRANT SELECT ON §.\"Table1\" TO maaref_reader"));
+            uri = cluster_->uri(schema_, QStringLiteral("maaref_reader"));
+        }
+        std::unique_ptr<TableProvider> table;
+        if (kind == u"standby") {
+            // The replica shows the table once it has replayed its creation.
+            uri = cluster_->uri(schema_, QStringLiteral("postgres"), cluster_->standbyPort);
+            QDeadlineTimer deadline(20000);
+            while (!table && !deadline.hasExpired()) {
+                try {
+                    table = ServerConnection(uri).openTable(QStringLiteral("Table1"));
+                } catch (const EOleException&) {
+                    QThread::msleep(50);
+                }
+            }
+        } else {
+            table = ServerConnection(uri).openTable(QStringLiteral("Table1"));
+        }
+        QVERIFY(table);
+        std::vector<RowKey> heard;
+        const bool watching = table->watchChanges([&heard](RowChange, RowKey key) { heard.push_back(key); });
+        QCOMPARE(watching, reason.isEmpty());
+        QVERIFY2(table->whyChangesUnseen().contains(reason), qPrintable(table->whyChangesUnseen()));
+        if (watching) {
+            sql(QStringLiteral("UPDATE §.\"Table1\" SET kholase = 'x' WHERE id = 3"));
+            QTRY_COMPARE_WITH_TIMEOUT(heard, std::vector<RowKey>{3}, kWaitMs);
+        } else {
+            QVERIFY2(table->whyChangesUnseen().startsWith(QLatin1String("PostgreSQL server ")),
+                     qPrintable(table->whyChangesUnseen()));
+        }
     }
 
     void withoutNoticesSaysSoOnce() {

@@ -9,6 +9,7 @@
 #include "TDataSource.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace maaref {
 namespace {
@@ -715,8 +716,11 @@ void TADOTable::applyChangesElsewhere() {
     }
     if (editing() || elsewhere_.empty())
         return;  // going back to browsing brings this back
-    if (StoreWait::waiting()) {
-        scheduleChangesElsewhere(10);
+    // A modal question runs an event loop of its own (the window's is the first): what it asks
+    // about, the current record above all ("Delete record?"), stays as the user sees it until it is
+    // answered.
+    if (StoreWait::waiting() || QThread::currentThread()->loopLevel() > 1) {
+        scheduleChangesElsewhere(50);
         return;
     }
     const auto changes = std::exchange(elsewhere_, {});

@@ -140,6 +140,7 @@ void ServerTable::findReadOnlyReason() {
                        "has_table_privilege($1::oid, 'UPDATE'), has_table_privilege($1::oid, 'INSERT'), "
                        "has_table_privilege($1::oid, 'DELETE'), current_user"),
         {oid_}, QStringLiteral("cannot read the rights on %1").arg(tableName_));
+    standby_ = state.text(0, 0) == u"t";
     if (!readOnlyReason_.isEmpty())
         return;
     if (state.text(0, 0) == u"t") {
@@ -452,6 +453,12 @@ bool ServerTable::watchChanges(RowChangeHandler handler) {
         QStringLiteral("%1: changes others save to table %2 are not shown as they are made (%3)");
     const QString notPrepared = QStringLiteral(
         "the table does not announce them; its owner can set that up with maaref --prepare-server");
+    if (standby_) {
+        changesUnseen_ = unseen.arg(session_->name(), tableName_,
+                                    QStringLiteral("a read replica does not pass the notices of changes on; "
+                                                   "they are seen on its primary server"));
+        return false;
+    }
     if (byRowPlace_) {
         changesUnseen_ = unseen.arg(session_->name(), tableName_, notPrepared);
         return false;

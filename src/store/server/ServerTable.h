@@ -93,6 +93,7 @@ private:
     QString keyName_;
     QString changesUnseen_;
     std::unique_ptr<ServerChangeWatcher> watcher_;
+    bool standby_ = false;
 };
 
 // A name quoted for SQL ("Table1", "a""b").
