@@ -28,12 +28,13 @@ constexpr QChar kPopIsolate{0x2069};
 // Qt's own texts are not needed here: only the program's translation, loaded as the application
 // object loads it under a Persian locale.
 bool loadPersian(QTranslator& translator) {
-    return translator.load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("maaref"), QStringLiteral("_"),
-                           QStringLiteral(":/i18n"));
+    return translator.load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("maaref"),
+                           QStringLiteral("_"), QStringLiteral(":/i18n"));
 }
 
 bool holdsArabicScript(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.script() == QChar::Script_Arabic; });
 }
 
 // Replaces the bytes of the file from `at` on with `bytes`.
@@ -65,8 +66,9 @@ const QMap<QString, BadFile>& badFiles() {
           },
           false, QStringLiteral("Table1"),
           [](const QString& path) {
-              return path + QStringLiteral(": cannot read the records of Table1: the database file is damaged "
-                                           "(database disk image is malformed)");
+              return path + QStringLiteral(
+                                ": cannot read the records of Table1: the database file is damaged "
+                                "(database disk image is malformed)");
           }}},
         {QStringLiteral("SQLite, no such table"),
          {[](const QString& path) {
@@ -74,35 +76,48 @@ const QMap<QString, BadFile>& badFiles() {
               return true;
           },
           false, QStringLiteral("Questions"),
-          [](const QString& path) { return path + QStringLiteral(": the database has no table named Questions"); }}},
+          [](const QString& path) {
+              return path + QStringLiteral(": the database has no table named Questions");
+          }}},
         {QStringLiteral("SQLite, a question field missing"),
          {[](const QString& path) {
-              fixture::writeDatabase(path, {},
-                                     QStringLiteral("CREATE TABLE Table1 (kholase TEXT, porsesh TEXT, pasokh TEXT)"));
+              fixture::writeDatabase(
+                  path, {}, QStringLiteral("CREATE TABLE Table1 (kholase TEXT, porsesh TEXT, pasokh TEXT)"));
               return true;
           },
           false, QStringLiteral("Table1"),
-          [](const QString& path) { return path + QStringLiteral(": table Table1 has no field named pavaraghi"); }}},
+          [](const QString& path) {
+              return path + QStringLiteral(": table Table1 has no field named pavaraghi");
+          }}},
         {QStringLiteral("Access, a text file by its name"),
          {[](const QString& path) {
               QFile file(path);
-              return file.open(QIODevice::WriteOnly) && file.write("just some notes about the questions\n") > 0;
+              return file.open(QIODevice::WriteOnly) &&
+                     file.write("just some notes about the questions\n") > 0;
           },
           true, QStringLiteral("Table1"),
-          [](const QString& path) { return path + QStringLiteral(": not an Access database (no Jet signature)"); }}},
+          [](const QString& path) {
+              return path + QStringLiteral(": not an Access database (no Jet signature)");
+          }}},
         {QStringLiteral("Access, cut to its header"),
          {[](const QString& path) {
-              return fixture::jetfiles::copyFixture(QStringLiteral("jet4-table1.mdb"), path) && cutTo(path, 100);
+              return fixture::jetfiles::copyFixture(QStringLiteral("jet4-table1.mdb"), path) &&
+                     cutTo(path, 100);
           },
           true, QStringLiteral("Table1"),
           [](const QString& path) {
               return path +
-                     QStringLiteral(": the file is damaged or cut short; it cannot be read as an Access database");
+                     QStringLiteral(
+                         ": the file is damaged or cut short; it cannot be read as an Access database");
           }}},
         {QStringLiteral("Access, no such table"),
-         {[](const QString& path) { return fixture::jetfiles::copyFixture(QStringLiteral("jet4-no-table1.mdb"), path); },
+         {[](const QString& path) {
+              return fixture::jetfiles::copyFixture(QStringLiteral("jet4-no-table1.mdb"), path);
+          },
           true, QStringLiteral("Table1"),
-          [](const QString& path) { return path + QStringLiteral(": the database has no table named Table1"); }}},
+          [](const QString& path) {
+              return path + QStringLiteral(": the database has no table named Table1");
+          }}},
     };
     return all;
 }
@@ -201,7 +216,8 @@ void TestStoreMessages::translationComplete() {
             // A message about a file names it first; that name reads whole in a right-to-left line
             // (and the store finds where what follows it begins).
             if (source.startsWith(QStringLiteral("%1: ")))
-                QVERIFY2(translation.startsWith(kIsolate + QStringLiteral("%1") + kPopIsolate + QStringLiteral(": ")),
+                QVERIFY2(translation.startsWith(kIsolate + QStringLiteral("%1") + kPopIsolate +
+                                                QStringLiteral(": ")),
                          qPrintable(where));
         }
     }
