@@ -143,6 +143,8 @@ class TestStoreMessages : public QObject {
 private slots:
     void badFilesRefusedInTheLanguage_data();
     void badFilesRefusedInTheLanguage();
+    void staleRecordRefusedInTheLanguage_data();
+    void staleRecordRefusedInTheLanguage();
     void translationComplete();
 };
 
@@ -181,6 +183,89 @@ void TestStoreMessages::badFilesRefusedInTheLanguage() {
     QVERIFY2(holdsArabicScript(message), qPrintable(message));
     QVERIFY2(message.startsWith(kIsolate + path + kPopIsolate + QStringLiteral(": ")), qPrintable(message));
     QVERIFY2(message.count(kIsolate) == message.count(kPopIsolate), qPrintable(message));
+}
+
+// A record another program changed or deleted since it was read is neither saved nor deleted; each
+// of the four refusals is a sentence of its own, in English as before and in Persian.
+void TestStoreMessages::staleRecordRefusedInTheLanguage_data() {
+    QTest::addColumn<bool>("access");
+    QTest::addColumn<bool>("theyDelete");
+    QTest::addColumn<bool>("iDelete");
+    QTest::addColumn<bool>("persian");
+    for (const bool access : {false, true})
+        for (const bool theyDelete : {false, true})
+            for (const bool iDelete : {false, true})
+                for (const bool persian : {false, true})
+                    QTest::addRow("%s, they %s, I %s, %s", access ? "Access" : "SQLite",
+                                  theyDelete ? "delete" : "change", iDelete ? "delete" : "save",
+                                  persian ? "Persian" : "English")
+                        << access << theyDelete << iDelete << persian;
+}
+
+void TestStoreMessages::staleRecordRefusedInTheLanguage() {
+    QFETCH(bool, access);
+    QFETCH(bool, theyDelete);
+    QFETCH(bool, iDelete);
+    QFETCH(bool, persian);
+    if (access)
+        JETFIXTURE_REQUIRE(false);
+    fixture::Folder folder;
+    const QString path = folder.path(QStringLiteral("oloom 1403.mdb"));
+    if (access)
+        QVERIFY(fixture::jetfiles::copyFixture(QStringLiteral("jet4-table1.mdb"), path));
+    else
+        fixture::writeDatabase(path, fixture::rows(3));
+    const auto open = [&] {
+        return (access ? openJetDatabase(path) : openDatabase(QStringLiteral("Data Source=") + path))
+            ->openTable(QStringLiteral("Table1"));
+    };
+    const QVector<bool> answer{false, false, false, true, false};
+    const auto mine = open();
+    const RowKey key = mine->selectKeys(nullptr).at(1);
+    const RecordValues read = mine->fetch(key);
+    {
+        const auto theirs = open();
+        RecordValues values = theirs->fetch(key);
+        values[3] = QStringLiteral("their answer");
+        if (theyDelete)
+            theirs->remove(key, theirs->fetch(key));
+        else
+            theirs->update(key, theirs->fetch(key), values, answer);
+    }
+    QTranslator translator;
+    if (persian) {
+        QVERIFY(loadPersian(translator));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+    QString message;
+    try {
+        RecordValues values = read;
+        values[3] = QStringLiteral("my answer");
+        if (iDelete)
+            mine->remove(key, read);
+        else
+            mine->update(key, read, values, answer);
+    } catch (const EOleException& e) {
+        message = e.message();
+    }
+    if (persian)
+        QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(!message.isEmpty(), "a record changed since it was read was written over");
+    if (!persian) {
+        QCOMPARE(
+            message,
+            path + QStringLiteral(": the record cannot be %1: it was %2 by another program since it was read")
+                       .arg(iDelete ? QStringLiteral("deleted") : QStringLiteral("saved"),
+                            theyDelete ? QStringLiteral("deleted") : QStringLiteral("changed")));
+        return;
+    }
+    QVERIFY2(message.startsWith(kIsolate + path + kPopIsolate + QStringLiteral(": ")), qPrintable(message));
+    // What was refused, then what the other program did.
+    const QString refused = iDelete ? QStringLiteral("رکورد پاک نمی‌شود")
+                                    : QStringLiteral("رکورد ذخیره نمی‌شود");
+    const QString done =
+        theyDelete ? QStringLiteral("آن را پاک کرده است") : QStringLiteral("آن را تغییر داده است");
+    QVERIFY2(message.contains(refused) && message.endsWith(done), qPrintable(message));
 }
 
 void TestStoreMessages::translationComplete() {
