@@ -17,11 +17,759 @@
     </message>
 </context>
 <context>
+    <name>Exception</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>⁨%1⁩: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FilterExpression</name>
+    <message>
+        <source>The search filter &quot;%1&quot; cannot be used: %2</source>
+        <translation>صافی جستجوی «⁨%1⁩» به کار نمی‌رود: %2</translation>
+    </message>
+    <message>
+        <source>it must start with a field name, as in: pasokh like &apos;%text%&apos;</source>
+        <translation>باید با نام یک فیلد آغاز شود، مانند: ⁨pasokh like &apos;%text%&apos;⁩</translation>
+    </message>
+    <message>
+        <source>the table has no field named &quot;%1&quot;</source>
+        <translation>جدول فیلدی به نام «⁨%1⁩» ندارد</translation>
+    </message>
+    <message>
+        <source>expected the word like after the field name</source>
+        <translation>پس از نام فیلد، واژهٔ like باید بیاید</translation>
+    </message>
+    <message>
+        <source>expected a text in single quotes after like</source>
+        <translation>پس از like، متنی میان دو نشانهٔ &apos; باید بیاید</translation>
+    </message>
+    <message>
+        <source>the quoted text has no closing quote</source>
+        <translation>متن نقل‌شده نشانهٔ &apos; پایانی ندارد</translation>
+    </message>
+    <message>
+        <source>unexpected text after the quoted text</source>
+        <translation>پس از متن نقل‌شده، متنی نابجا آمده است</translation>
+    </message>
+</context>
+<context>
+    <name>JetChangeCheck</name>
+    <message>
+        <source>the file has %1 pages, not %2</source>
+        <translation>پرونده %1 صفحه دارد، نه %2</translation>
+    </message>
+    <message>
+        <source>the deleted record is still there</source>
+        <translation>رکورد پاک‌شده هنوز هست</translation>
+    </message>
+    <message>
+        <source>the record is not where it was written</source>
+        <translation>رکورد جایی که نوشته شد نیست</translation>
+    </message>
+    <message>
+        <source>the record reads back with %1 fields, not %2</source>
+        <translation>رکورد با %1 فیلد خوانده می‌شود، نه %2</translation>
+    </message>
+    <message>
+        <source>the field %1 reads back otherwise than it was written</source>
+        <translation>فیلد ⁨%1⁩ جز آنچه نوشته شد خوانده می‌شود</translation>
+    </message>
+    <message>
+        <source>page %1 does not hold what was written to it</source>
+        <translation>صفحهٔ %1 آنچه را در آن نوشته شد ندارد</translation>
+    </message>
+    <message>
+        <source>page %1 holds rows of the table but is not in its map of pages</source>
+        <translation>صفحهٔ %1 سطرهایی از جدول دارد اما در نقشهٔ صفحه‌های آن نیست</translation>
+    </message>
+    <message>
+        <source>page %1 is in the table&apos;s map of pages but holds no rows of it</source>
+        <translation>صفحهٔ %1 در نقشهٔ صفحه‌های جدول هست اما سطری از آن ندارد</translation>
+    </message>
+    <message>
+        <source>page %1 is in use but listed as free</source>
+        <translation>صفحهٔ %1 در کار است اما آزاد شمرده شده است</translation>
+    </message>
+    <message>
+        <source>row %1 of page %2, which the change was to leave alone, was changed</source>
+        <translation>سطر %1 از صفحهٔ %2 که این تغییر نباید به آن دست می‌زد، تغییر کرد</translation>
+    </message>
+</context>
+<context>
+    <name>JetConnection</name>
+    <message>
+        <source>%1: the file is damaged or cut short; it cannot be read as an Access database</source>
+        <translation>⁨%1⁩: پرونده آسیب دیده یا ناقص است؛ به‌عنوان پایگاه دادهٔ Access خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>⁨%1⁩: خوانده نمی‌شود: ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>%1: not an Access database (no Jet signature)</source>
+        <translation>⁨%1⁩: پایگاه دادهٔ Access نیست (نشانِ Jet ندارد)</translation>
+    </message>
+    <message>
+        <source>%1: the file is in the Access 97 (Jet 3) format, which this program cannot read; save it in the Access 2000 format</source>
+        <translation>⁨%1⁩: پرونده در قالب ⁨Access 97 (Jet 3)⁩ است که این برنامه آن را نمی‌خواند؛ آن را در قالب ⁨Access 2000⁩ ذخیره کنید</translation>
+    </message>
+    <message>
+        <source>%1: the file is in an Access format this program does not know (version %2)</source>
+        <translation>⁨%1⁩: پرونده در قالبی از Access است که این برنامه نمی‌شناسد (نگارش %2)</translation>
+    </message>
+    <message>
+        <source>%1: the file is encrypted; this program can neither read nor write it</source>
+        <translation>⁨%1⁩: پرونده رمزگذاری شده است؛ این برنامه نه می‌تواند آن را بخواند و نه در آن بنویسد</translation>
+    </message>
+    <message>
+        <source>the database file cannot be written (it is read-only)</source>
+        <translation>در پروندهٔ پایگاه داده نمی‌توان نوشت (فقط‌خواندنی است)</translation>
+    </message>
+    <message>
+        <source>%1: the database file cannot be written: this program writes only the Access 2000 (Jet 4) format</source>
+        <translation>⁨%1⁩: در پروندهٔ پایگاه داده نمی‌توان نوشت: این برنامه فقط در قالب ⁨Access 2000 (Jet 4)⁩ می‌نویسد</translation>
+    </message>
+    <message>
+        <source>%1: the database file cannot be written: it is protected by a password</source>
+        <translation>⁨%1⁩: در پروندهٔ پایگاه داده نمی‌توان نوشت: با گذرواژه نگهداری می‌شود</translation>
+    </message>
+    <message>
+        <source>%1: this Access 2007 or later (ACE) file cannot be read; it may be encrypted or damaged</source>
+        <translation>⁨%1⁩: این پروندهٔ ⁨Access 2007⁩ یا پس از آن (ACE) خوانده نمی‌شود؛ شاید رمزگذاری شده یا آسیب دیده باشد</translation>
+    </message>
+    <message>
+        <source>%1: the database has no table named %2</source>
+        <translation>⁨%1⁩: پایگاه داده جدولی به نام ⁨%2⁩ ندارد</translation>
+    </message>
+</context>
+<context>
+    <name>JetFile</name>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>⁨%1⁩: خوانده نمی‌شود: ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: another file was put in its place since it was opened; open it again</source>
+        <translation>⁨%1⁩: خوانده نمی‌شود: از وقتی باز شد پروندهٔ دیگری جای آن گذاشته شده است؛ دوباره بازش کنید</translation>
+    </message>
+    <message>
+        <source>cannot be examined: %1</source>
+        <translation>وارسی نمی‌شود: ⁨%1⁩</translation>
+    </message>
+    <message>
+        <source>cannot be found: %1</source>
+        <translation>پیدا نمی‌شود: ⁨%1⁩</translation>
+    </message>
+    <message>
+        <source>was deleted while it was open</source>
+        <translation>در مدتی که باز بود پاک شد</translation>
+    </message>
+    <message>
+        <source>is no longer there: it was moved, renamed or deleted while it was open</source>
+        <translation>دیگر آنجا نیست: در مدتی که باز بود جابه‌جا شد، نامش تغییر کرد یا پاک شد</translation>
+    </message>
+    <message>
+        <source>was replaced by another file while it was open</source>
+        <translation>در مدتی که باز بود پروندهٔ دیگری جای آن را گرفت</translation>
+    </message>
+    <message>
+        <source>was cut short by another program while it was open</source>
+        <translation>در مدتی که باز بود برنامهٔ دیگری آن را کوتاه کرد</translation>
+    </message>
+    <message>
+        <source>was changed by another program while it was open</source>
+        <translation>در مدتی که باز بود برنامهٔ دیگری آن را تغییر داد</translation>
+    </message>
+    <message>
+        <source>%1: the file is damaged or cut short: %2</source>
+        <translation>⁨%1⁩: پرونده آسیب دیده یا ناقص است: %2</translation>
+    </message>
+    <message>
+        <source>page %1 lies past the end of the file</source>
+        <translation>صفحهٔ %1 پس از پایان پرونده است</translation>
+    </message>
+    <message>
+        <source>%1: a change to the file was interrupted and must be undone, but the file cannot be written</source>
+        <translation>⁨%1⁩: تغییری در پرونده نیمه‌کاره ماند و باید برگردانده شود، اما در پرونده نمی‌توان نوشت</translation>
+    </message>
+    <message>
+        <source>%1: the file is being changed by another copy of this program; try again in a moment</source>
+        <translation>⁨%1⁩: نمونهٔ دیگری از این برنامه در حال تغییر پرونده است؛ لحظه‌ای دیگر دوباره بکوشید</translation>
+    </message>
+</context>
+<context>
+    <name>JetJournal</name>
+    <message>
+        <source>%1: %2: %3</source>
+        <translation>⁨%1⁩: %2: ⁨%3⁩</translation>
+    </message>
+    <message>
+        <source>%1: a change that was interrupted cannot be undone: its journal %2 cannot be read: %3</source>
+        <translation>⁨%1⁩: تغییر نیمه‌کاره برگردانده نمی‌شود: ژورنال آن، ⁨%2⁩، خوانده نمی‌شود: ⁨%3⁩</translation>
+    </message>
+    <message>
+        <source>a change that was interrupted cannot be undone</source>
+        <translation>تغییر نیمه‌کاره برگردانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>the journal of an interrupted change cannot be removed</source>
+        <translation>ژورنال تغییر نیمه‌کاره پاک نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot save the record: its journal %1 cannot be created</source>
+        <translation>رکورد ذخیره نمی‌شود: ژورنال آن، ⁨%1⁩، ساخته نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot save the record: its journal cannot be written</source>
+        <translation>رکورد ذخیره نمی‌شود: در ژورنال آن نمی‌توان نوشت</translation>
+    </message>
+    <message>
+        <source>cannot save the record</source>
+        <translation>رکورد ذخیره نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: %2; the file was put back as it was, so nothing was changed</source>
+        <translation>⁨%1⁩: %2؛ پرونده به حال پیشین خود برگردانده شد، پس چیزی تغییر نکرد</translation>
+    </message>
+    <message>
+        <source>%1: %2; the file cannot be put back yet: its journal will put it back when it is next opened</source>
+        <translation>⁨%1⁩: %2؛ پرونده هنوز به حال پیشین برنمی‌گردد: ژورنال آن، بار دیگر که باز شود، برش می‌گرداند</translation>
+    </message>
+    <message>
+        <source>cannot save the record: its journal cannot be closed</source>
+        <translation>رکورد ذخیره نمی‌شود: ژورنال آن بسته نمی‌شود</translation>
+    </message>
+</context>
+<context>
+    <name>JetTable</name>
+    <message>
+        <source>%1: the database file cannot be written: %2</source>
+        <translation>⁨%1⁩: در پروندهٔ پایگاه داده نمی‌توان نوشت: %2</translation>
+    </message>
+    <message>
+        <source>%1: the database file cannot be written: it is damaged where a change would be written (%2)</source>
+        <translation>⁨%1⁩: در پروندهٔ پایگاه داده نمی‌توان نوشت: جایی که تغییر باید نوشته شود آسیب دیده است (%2)</translation>
+    </message>
+    <message>
+        <source>%1: the filter names a field the table does not have</source>
+        <translation>⁨%1⁩: صافی فیلدی را نام می‌برد که جدول ندارد</translation>
+    </message>
+    <message>
+        <source>%1: there is no record %2</source>
+        <translation>⁨%1⁩: رکورد %2 وجود ندارد</translation>
+    </message>
+    <message>
+        <source>%1: the database file cannot be written while %2 is beside it: another program (Access) may have it open</source>
+        <translation>⁨%1⁩: تا ⁨%2⁩ کنار پروندهٔ پایگاه داده است، در آن نمی‌توان نوشت: شاید برنامهٔ دیگری (Access) آن را باز کرده باشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: the database file %2; nothing was written</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: پروندهٔ پایگاه داده %2؛ چیزی نوشته نشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be added: the database file %2; nothing was written</source>
+        <translation>⁨%1⁩: رکورد افزوده نمی‌شود: پروندهٔ پایگاه داده %2؛ چیزی نوشته نشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: the database file %2; nothing was written</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: پروندهٔ پایگاه داده %2؛ چیزی نوشته نشد</translation>
+    </message>
+    <message>
+        <source>the database file cannot be written (it is read-only)</source>
+        <translation>در پروندهٔ پایگاه داده نمی‌توان نوشت (فقط‌خواندنی است)</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: %2 is beside the file, so another program (Access) may have it open; nothing was written to the file</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: ⁨%2⁩ کنار پرونده است، پس شاید برنامهٔ دیگری (Access) آن را باز کرده باشد؛ چیزی در پرونده نوشته نشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be added: %2 is beside the file, so another program (Access) may have it open; nothing was written to the file</source>
+        <translation>⁨%1⁩: رکورد افزوده نمی‌شود: ⁨%2⁩ کنار پرونده است، پس شاید برنامهٔ دیگری (Access) آن را باز کرده باشد؛ چیزی در پرونده نوشته نشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: %2 is beside the file, so another program (Access) may have it open; nothing was written to the file</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: ⁨%2⁩ کنار پرونده است، پس شاید برنامهٔ دیگری (Access) آن را باز کرده باشد؛ چیزی در پرونده نوشته نشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: it was changed by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: it was deleted by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: it was changed by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: it was deleted by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: the copy of the file as it was (%2) cannot be made: %3; nothing was written to the file</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: رونوشت پرونده به حال پیشین آن (⁨%2⁩) ساخته نمی‌شود: ⁨%3⁩؛ چیزی در پرونده نوشته نشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be added: the copy of the file as it was (%2) cannot be made: %3; nothing was written to the file</source>
+        <translation>⁨%1⁩: رکورد افزوده نمی‌شود: رونوشت پرونده به حال پیشین آن (⁨%2⁩) ساخته نمی‌شود: ⁨%3⁩؛ چیزی در پرونده نوشته نشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: the copy of the file as it was (%2) cannot be made: %3; nothing was written to the file</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: رونوشت پرونده به حال پیشین آن (⁨%2⁩) ساخته نمی‌شود: ⁨%3⁩؛ چیزی در پرونده نوشته نشد</translation>
+    </message>
+    <message>
+        <source>the record cannot be saved: reading the change back after writing it found that %1</source>
+        <translation>رکورد ذخیره نمی‌شود: خواندن دوبارهٔ تغییر پس از نوشتنش نشان داد که %1</translation>
+    </message>
+    <message>
+        <source>the record cannot be added: reading the change back after writing it found that %1</source>
+        <translation>رکورد افزوده نمی‌شود: خواندن دوبارهٔ تغییر پس از نوشتنش نشان داد که %1</translation>
+    </message>
+    <message>
+        <source>the record cannot be deleted: reading the change back after writing it found that %1</source>
+        <translation>رکورد پاک نمی‌شود: خواندن دوبارهٔ تغییر پس از نوشتنش نشان داد که %1</translation>
+    </message>
+</context>
+<context>
+    <name>JetTableDefinition</name>
+    <message>
+        <source>a table definition is cut short</source>
+        <translation>تعریف یک جدول ناقص است</translation>
+    </message>
+    <message>
+        <source>a table definition runs on without end</source>
+        <translation>تعریف یک جدول پایان ندارد</translation>
+    </message>
+    <message>
+        <source>page %1 is not a table definition</source>
+        <translation>صفحهٔ %1 تعریف جدول نیست</translation>
+    </message>
+    <message>
+        <source>a table definition is not readable</source>
+        <translation>تعریف یک جدول خوانا نیست</translation>
+    </message>
+    <message>
+        <source>a table definition names an index it does not hold</source>
+        <translation>تعریف یک جدول نمایه‌ای را نام می‌برد که در آن نیست</translation>
+    </message>
+</context>
+<context>
+    <name>JetTableReader</name>
+    <message>
+        <source>page %1 of %2 cannot be read</source>
+        <translation>صفحهٔ %1 از ⁨%2⁩ خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1 of the %2 rows of %3 could be read</source>
+        <translation>از %2 سطر ⁨%3⁩ تنها %1 سطر خوانده شد</translation>
+    </message>
+    <message>
+        <source>row %1 of %2 cannot be read</source>
+        <translation>سطر %1 از ⁨%2⁩ خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>the field %1 of row %2 of %3 cannot be read completely</source>
+        <translation>فیلد ⁨%1⁩ از سطر %2 از ⁨%3⁩ کامل خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>a moved row of %1 cannot be found</source>
+        <translation>سطری جابه‌جاشده از ⁨%1⁩ پیدا نمی‌شود</translation>
+    </message>
+    <message>
+        <source>a row of %1 lies outside its page</source>
+        <translation>سطری از ⁨%1⁩ بیرون از صفحهٔ خود است</translation>
+    </message>
+    <message>
+        <source>a row of %1 cannot be read</source>
+        <translation>سطری از ⁨%1⁩ خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>the field %1 of a row of %2 cannot be read completely</source>
+        <translation>فیلد ⁨%1⁩ از سطری از ⁨%2⁩ کامل خوانده نمی‌شود</translation>
+    </message>
+</context>
+<context>
+    <name>JetTableWriter</name>
+    <message>
+        <source>%1: the record cannot be saved: %2; nothing was written to the file</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: %2؛ چیزی در پرونده نوشته نشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be added: %2; nothing was written to the file</source>
+        <translation>⁨%1⁩: رکورد افزوده نمی‌شود: %2؛ چیزی در پرونده نوشته نشد</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: %2; nothing was written to the file</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: %2؛ چیزی در پرونده نوشته نشد</translation>
+    </message>
+    <message>
+        <source>the definition of table %1 holds parts this program does not know</source>
+        <translation>تعریف جدول ⁨%1⁩ بخش‌هایی دارد که این برنامه نمی‌شناسد</translation>
+    </message>
+    <message>
+        <source>the record is larger than a row of the file can be</source>
+        <translation>رکورد بزرگ‌تر از گنجایش یک سطر پرونده است</translation>
+    </message>
+    <message>
+        <source>the field %1 holds at most %2 characters</source>
+        <translation>فیلد ⁨%1⁩ دست‌بالا %2 نویسه می‌گیرد</translation>
+    </message>
+    <message>
+        <source>the field %1 holds whole numbers</source>
+        <translation>فیلد ⁨%1⁩ فقط عدد درست می‌گیرد</translation>
+    </message>
+    <message>
+        <source>this program does not write fields of the kind of %1</source>
+        <translation>این برنامه فیلدهایی از گونهٔ ⁨%1⁩ را نمی‌نویسد</translation>
+    </message>
+    <message>
+        <source>a text is too long for the file</source>
+        <translation>متنی برای پرونده بیش از اندازه بلند است</translation>
+    </message>
+    <message>
+        <source>a long text could not be placed in the file</source>
+        <translation>جایی در پرونده برای یک متن بلند پیدا نشد</translation>
+    </message>
+    <message>
+        <source>a long text of the record cannot be found</source>
+        <translation>یکی از متن‌های بلند رکورد پیدا نمی‌شود</translation>
+    </message>
+    <message>
+        <source>the file has reached the largest size of its format</source>
+        <translation>پرونده به بیشترین اندازه‌ای که قالبش می‌پذیرد رسیده است</translation>
+    </message>
+    <message>
+        <source>the file&apos;s map of free pages cannot take another page</source>
+        <translation>نقشهٔ صفحه‌های آزاد پرونده صفحهٔ دیگری نمی‌گیرد</translation>
+    </message>
+    <message>
+        <source>the table&apos;s map of its pages cannot take another page</source>
+        <translation>نقشهٔ صفحه‌های جدول صفحهٔ دیگری نمی‌گیرد</translation>
+    </message>
+    <message>
+        <source>a page of the file would overflow</source>
+        <translation>یکی از صفحه‌های پرونده لبریز می‌شد</translation>
+    </message>
+    <message>
+        <source>the field %1 is part of the index %2 of the file, which this program does not keep up to date</source>
+        <translation>فیلد ⁨%1⁩ بخشی از نمایهٔ ⁨%2⁩ پرونده است که این برنامه آن را به‌روز نگه نمی‌دارد</translation>
+    </message>
+    <message>
+        <source>the index %1 would need another page, which its map of pages cannot take</source>
+        <translation>نمایهٔ ⁨%1⁩ صفحهٔ دیگری لازم داشت که نقشهٔ صفحه‌هایش نمی‌گیرد</translation>
+    </message>
+    <message>
+        <source>the index %1 of the file cannot be read</source>
+        <translation>نمایهٔ ⁨%1⁩ پرونده خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>the index %1 of the file does not list the record</source>
+        <translation>نمایهٔ ⁨%1⁩ پرونده این رکورد را ندارد</translation>
+    </message>
+    <message>
+        <source>the index %1 would need another page, which this program does not add</source>
+        <translation>نمایهٔ ⁨%1⁩ صفحهٔ دیگری لازم داشت که این برنامه نمی‌افزاید</translation>
+    </message>
+    <message>
+        <source>it is no longer in the file</source>
+        <translation>دیگر در پرونده نیست</translation>
+    </message>
+    <message>
+        <source>its row in the file cannot be read</source>
+        <translation>سطر آن در پرونده خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>the field %1 is numbered by the database</source>
+        <translation>فیلد ⁨%1⁩ را پایگاه داده شماره می‌زند</translation>
+    </message>
+    <message>
+        <source>the numbers of the field %1 are used up</source>
+        <translation>شماره‌های فیلد ⁨%1⁩ به پایان رسیده است</translation>
+    </message>
+</context>
+<context>
+    <name>JetUsageMap</name>
+    <message>
+        <source>a page map (page %1, row %2) cannot be read</source>
+        <translation>یک نقشهٔ صفحه‌ها (صفحهٔ %1، سطر %2) خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>page %1 is not a page map</source>
+        <translation>صفحهٔ %1 نقشهٔ صفحه‌ها نیست</translation>
+    </message>
+    <message>
+        <source>a page map (page %1, row %2) is of an unknown kind</source>
+        <translation>یک نقشهٔ صفحه‌ها (صفحهٔ %1، سطر %2) از گونه‌ای ناشناخته است</translation>
+    </message>
+</context>
+<context>
+    <name>JetWriteCheck</name>
+    <message>
+        <source>%1 cannot be read</source>
+        <translation>%1 خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>lies at the wrong depth</source>
+        <translation>در عمق نادرست است</translation>
+    </message>
+    <message>
+        <source>holds an entry out of order</source>
+        <translation>درایه‌ای نابه‌سامان دارد</translation>
+    </message>
+    <message>
+        <source>holds an entry of the wrong size</source>
+        <translation>درایه‌ای با اندازهٔ نادرست دارد</translation>
+    </message>
+    <message>
+        <source>names no page below it</source>
+        <translation>صفحه‌ای زیر خود نام نمی‌برد</translation>
+    </message>
+    <message>
+        <source>leads down too many levels</source>
+        <translation>به لایه‌های بیش از اندازه پایین می‌رود</translation>
+    </message>
+    <message>
+        <source>%1: page %2 %3</source>
+        <translation>⁨%1⁩: صفحهٔ %2 %3</translation>
+    </message>
+    <message>
+        <source>lies outside the file</source>
+        <translation>بیرون از پرونده است</translation>
+    </message>
+    <message>
+        <source>is reached twice</source>
+        <translation>دو بار دیده می‌شود</translation>
+    </message>
+    <message>
+        <source>is not a page of an index that can be read</source>
+        <translation>صفحهٔ خوانایی از یک نمایه نیست</translation>
+    </message>
+    <message>
+        <source>belongs to another table</source>
+        <translation>از آنِ جدول دیگری است</translation>
+    </message>
+    <message>
+        <source>is listed as free</source>
+        <translation>آزاد شمرده شده است</translation>
+    </message>
+    <message>
+        <source>is not in the index&apos;s map of its pages</source>
+        <translation>در نقشهٔ صفحه‌های نمایه نیست</translation>
+    </message>
+    <message>
+        <source>is not linked to the leaves beside it</source>
+        <translation>به برگ‌های کنار خود پیوند ندارد</translation>
+    </message>
+    <message>
+        <source>names a page below it by an entry that is not its last</source>
+        <translation>صفحه‌ای زیر خود را با درایه‌ای نام می‌برد که درایهٔ پایانی‌اش نیست</translation>
+    </message>
+    <message>
+        <source>the file&apos;s map of free pages</source>
+        <translation>نقشهٔ صفحه‌های آزاد پرونده</translation>
+    </message>
+    <message>
+        <source>the map of the pages of %1</source>
+        <translation>نقشهٔ صفحه‌های ⁨%1⁩</translation>
+    </message>
+    <message>
+        <source>the map of the pages of %1 with room</source>
+        <translation>نقشهٔ صفحه‌های جادار ⁨%1⁩</translation>
+    </message>
+    <message>
+        <source>page %1 of %2 is also listed as free</source>
+        <translation>صفحهٔ %1 از ⁨%2⁩ آزاد هم شمرده شده است</translation>
+    </message>
+    <message>
+        <source>the map of the pages of the key index %1 of %2</source>
+        <translation>نقشهٔ صفحه‌های نمایهٔ کلید ⁨%1⁩ از ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>the key index %1 of %2</source>
+        <translation>نمایهٔ کلید ⁨%1⁩ از ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>%1 does not list the rows the table holds (%2 entries for %3 rows)</source>
+        <translation>%1 سطرهای جدول را به‌درستی نمی‌شمارد (%2 درایه برای %3 سطر)</translation>
+    </message>
+    <message>
+        <source>the definition of %1 would number a new record with a number in use</source>
+        <translation>تعریف ⁨%1⁩ به رکورد تازه شماره‌ای می‌داد که در کار است</translation>
+    </message>
+</context>
+<context>
     <name>LayoutDirection</name>
     <message>
         <source>LTR</source>
         <extracomment>Translate as &quot;RTL&quot; for a language written right to left, &quot;LTR&quot; otherwise.</extracomment>
         <translation>RTL</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionFields</name>
+    <message>
+        <source>%1: table %2 has no field named %3</source>
+        <translation>⁨%1⁩: جدول ⁨%2⁩ فیلدی به نام ⁨%3⁩ ندارد</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteDatabase</name>
+    <message>
+        <source>%1: cannot open the database: %2</source>
+        <translation>⁨%1⁩: پایگاه داده باز نمی‌شود: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3</source>
+        <translation>⁨%1⁩: %2: ⁨%3⁩</translation>
+    </message>
+    <message>
+        <source>the database file is marked immutable (chattr +i), so no program may change it; to save changes, remove the mark (chattr -i, as administrator)</source>
+        <translation>پروندهٔ پایگاه داده نشان تغییرناپذیر دارد (⁨chattr +i⁩)، پس هیچ برنامه‌ای نمی‌تواند آن را تغییر دهد؛ برای ذخیرهٔ تغییرها، نشان را بردارید (⁨chattr -i⁩، با دسترسی مدیر سیستم)</translation>
+    </message>
+    <message>
+        <source>the folder of the database file is marked immutable (chattr +i), so the journal that keeps each save safe cannot be made there; to save changes, remove the mark (chattr -i, as administrator)</source>
+        <translation>پوشهٔ پروندهٔ پایگاه داده نشان تغییرناپذیر دارد (⁨chattr +i⁩)، پس ژورنالی که هر ذخیره را ایمن نگه می‌دارد آنجا ساخته نمی‌شود؛ برای ذخیرهٔ تغییرها، نشان را بردارید (⁨chattr -i⁩، با دسترسی مدیر سیستم)</translation>
+    </message>
+    <message>
+        <source>the database file is marked immutable (chattr +i)</source>
+        <translation>پروندهٔ پایگاه داده نشان تغییرناپذیر دارد (⁨chattr +i⁩)</translation>
+    </message>
+    <message>
+        <source>the folder of the database file is marked immutable (chattr +i)</source>
+        <translation>پوشهٔ پروندهٔ پایگاه داده نشان تغییرناپذیر دارد (⁨chattr +i⁩)</translation>
+    </message>
+    <message>
+        <source>the database file is read-only</source>
+        <translation>پروندهٔ پایگاه داده فقط‌خواندنی است</translation>
+    </message>
+    <message>
+        <source>the folder of the database file cannot be written</source>
+        <translation>در پوشهٔ پروندهٔ پایگاه داده نمی‌توان نوشت</translation>
+    </message>
+    <message>
+        <source>the folder of the database file cannot be written, so the file was opened for reading only</source>
+        <translation>در پوشهٔ پروندهٔ پایگاه داده نمی‌توان نوشت، پس پرونده فقط برای خواندن باز شد</translation>
+    </message>
+    <message>
+        <source>the database file cannot be written (it is read-only)</source>
+        <translation>در پروندهٔ پایگاه داده نمی‌توان نوشت (فقط‌خواندنی است)</translation>
+    </message>
+    <message>
+        <source>the database file was replaced by another file while it was open</source>
+        <translation>در مدتی که پروندهٔ پایگاه داده باز بود، پروندهٔ دیگری جای آن را گرفت</translation>
+    </message>
+    <message>
+        <source>the database file was moved or deleted while it was open</source>
+        <translation>پروندهٔ پایگاه داده در مدتی که باز بود جابه‌جا یا پاک شد</translation>
+    </message>
+    <message>
+        <source>a program stopped in the middle of saving and left its journal (%1-journal), which must be played back into the file before it can be read; that needs writing, but %2. Allow writing there (or copy the file with its journal to a folder that can be written), then start this program again</source>
+        <translation>برنامه‌ای در میانهٔ ذخیره از کار ایستاد و ژورنال خود را (⁨%1-journal⁩) به جا گذاشت که پیش از خواندن پرونده باید در آن بازنویسی شود؛ این کار نوشتن می‌خواهد، اما %2. نوشتن در آنجا را روا کنید (یا پرونده را با ژورنالش به پوشه‌ای رونویسی کنید که در آن می‌توان نوشت)، سپس این برنامه را دوباره باز کنید</translation>
+    </message>
+    <message>
+        <source>the database is locked by another program, so it could not be opened; close that program, then start this program again</source>
+        <translation>پایگاه داده را برنامهٔ دیگری قفل کرده است، پس باز نشد؛ آن برنامه را ببندید، سپس این برنامه را دوباره باز کنید</translation>
+    </message>
+    <message>
+        <source>the database is locked by another program; try again in a moment</source>
+        <translation>پایگاه داده را برنامهٔ دیگری قفل کرده است؛ لحظه‌ای دیگر دوباره بکوشید</translation>
+    </message>
+    <message>
+        <source>the file is not a database this program can read</source>
+        <translation>پرونده پایگاه داده‌ای نیست که این برنامه بتواند بخواند</translation>
+    </message>
+    <message>
+        <source>the database file is damaged (%1)</source>
+        <translation>پروندهٔ پایگاه داده آسیب دیده است (⁨%1⁩)</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>دیسک پر است</translation>
+    </message>
+    <message>
+        <source>cannot read the table</source>
+        <translation>جدول خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot pass a value</source>
+        <translation>مقداری فرستاده نمی‌شود</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteKeySearch</name>
+    <message>
+        <source>cannot read the records of %1</source>
+        <translation>رکوردهای ⁨%1⁩ خوانده نمی‌شوند</translation>
+    </message>
+</context>
+<context>
+    <name>SqliteTable</name>
+    <message>
+        <source>cannot read the list of tables</source>
+        <translation>فهرست جدول‌ها خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot read the columns of %1</source>
+        <translation>ستون‌های ⁨%1⁩ خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>cannot read the records of %1</source>
+        <translation>رکوردهای ⁨%1⁩ خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>%1: table %2 has no row numbers (a WITHOUT ROWID table), which this program cannot read</source>
+        <translation>⁨%1⁩: جدول ⁨%2⁩ شمارهٔ سطر ندارد (جدولی ⁨WITHOUT ROWID⁩ است) و این برنامه آن را نمی‌خواند</translation>
+    </message>
+    <message>
+        <source>%1: the database has no table named %2</source>
+        <translation>⁨%1⁩: پایگاه داده جدولی به نام ⁨%2⁩ ندارد</translation>
+    </message>
+    <message>
+        <source>%1: %2 is a view, not a table; this program reads and saves the questions in a table named %3: rename the view, or give that name to the table that holds the questions</source>
+        <translation>⁨%1⁩: ⁨%2⁩ یک نما است، نه جدول؛ این برنامه پرسش‌ها را از جدولی به نام ⁨%3⁩ می‌خواند و در آن ذخیره می‌کند: نام نما را تغییر دهید، یا این نام را به جدولی بدهید که پرسش‌ها در آن است</translation>
+    </message>
+    <message>
+        <source>%1: the database has no table named %2 (%3 is the name of an index)</source>
+        <translation>⁨%1⁩: پایگاه داده جدولی به نام ⁨%2⁩ ندارد (⁨%3⁩ نام یک نمایه است)</translation>
+    </message>
+    <message>
+        <source>%1: the database has no table named %2 (%3 is the name of an object of type %4)</source>
+        <translation>⁨%1⁩: پایگاه داده جدولی به نام ⁨%2⁩ ندارد (⁨%3⁩ نام چیزی از گونهٔ ⁨%4⁩ است)</translation>
+    </message>
+    <message>
+        <source>cannot read a record of %1</source>
+        <translation>رکوردی از ⁨%1⁩ خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: it was changed by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: it was deleted by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: it was changed by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: it was deleted by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
+    </message>
+    <message>
+        <source>cannot save the record</source>
+        <translation>رکورد ذخیره نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot add the record</source>
+        <translation>رکورد افزوده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot delete the record</source>
+        <translation>رکورد پاک نمی‌شود</translation>
     </message>
 </context>
 <context>
@@ -41,6 +789,37 @@ The changes to this record cannot be saved. Keep editing, or close without savin
     <message>
         <source>&amp;Close without saving</source>
         <translation>بستن بی ذخیره (&amp;C)</translation>
+    </message>
+</context>
+<context>
+    <name>WriteAccess</name>
+    <message>
+        <source>the database file cannot be written: it is marked immutable (chattr +i), so no program may change it; to save changes, remove the mark (chattr -i, as administrator)</source>
+        <translation>در پروندهٔ پایگاه داده نمی‌توان نوشت: نشان تغییرناپذیر دارد (⁨chattr +i⁩)، پس هیچ برنامه‌ای نمی‌تواند آن را تغییر دهد؛ برای ذخیرهٔ تغییرها، نشان را بردارید (⁨chattr -i⁩، با دسترسی مدیر سیستم)</translation>
+    </message>
+    <message>
+        <source>the database file cannot be written: its folder is marked immutable (chattr +i), so the journal that keeps each change safe cannot be made there; to save changes, remove the mark (chattr -i, as administrator)</source>
+        <translation>در پروندهٔ پایگاه داده نمی‌توان نوشت: پوشهٔ آن نشان تغییرناپذیر دارد (⁨chattr +i⁩)، پس ژورنالی که هر تغییر را ایمن نگه می‌دارد آنجا ساخته نمی‌شود؛ برای ذخیرهٔ تغییرها، نشان را بردارید (⁨chattr -i⁩، با دسترسی مدیر سیستم)</translation>
+    </message>
+    <message>
+        <source>the database file cannot be written (it is read-only)</source>
+        <translation>در پروندهٔ پایگاه داده نمی‌توان نوشت (فقط‌خواندنی است)</translation>
+    </message>
+    <message>
+        <source>the database file cannot be written: the disk it is on is mounted for reading only</source>
+        <translation>در پروندهٔ پایگاه داده نمی‌توان نوشت: دیسکی که پرونده روی آن است فقط برای خواندن سوار شده است</translation>
+    </message>
+    <message>
+        <source>the database file cannot be written: its permissions do not let this user write it</source>
+        <translation>در پروندهٔ پایگاه داده نمی‌توان نوشت: مجوزهای آن به این کاربر اجازهٔ نوشتن نمی‌دهند</translation>
+    </message>
+    <message>
+        <source>the folder of the database file cannot be written, so the journal that keeps each change safe cannot be made there; the file was opened for reading only</source>
+        <translation>در پوشهٔ پروندهٔ پایگاه داده نمی‌توان نوشت، پس ژورنالی که هر تغییر را ایمن نگه می‌دارد آنجا ساخته نمی‌شود؛ پرونده فقط برای خواندن باز شد</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>دیسک پر است</translation>
     </message>
 </context>
 <context>

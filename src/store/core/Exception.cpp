@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Exception.h"
 
+#include <QCoreApplication>
+
 namespace maaref {
 
 Exception::Exception(QString message)
@@ -25,6 +27,15 @@ QString trimProviderMessage(const QString& text) {
             break;
     }
     return text.left(end);
+}
+
+QString aboutFile(const QString& file, const QString& text) {
+    return QCoreApplication::translate("Exception", "%1: %2").arg(file, text);
+}
+
+QString withoutFileName(const QString& message, const QString& file) {
+    const QString prefix = aboutFile(file, QString());
+    return message.startsWith(prefix) ? message.mid(prefix.size()) : message;
 }
 
 }  // namespace maaref

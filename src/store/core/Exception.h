@@ -57,4 +57,10 @@ public:
 // Removes trailing blanks, control characters and full stops, as provider errors are shown.
 QString trimProviderMessage(const QString& text);
 
+// A message about a file: its name, then what is wrong ("<file>: <text>"), in the user's language.
+QString aboutFile(const QString& file, const QString& text);
+// What a message made by aboutFile says after the file's name; the whole message when it does not
+// start with that file's name.
+QString withoutFileName(const QString& message, const QString& file);
+
 }  // namespace maaref

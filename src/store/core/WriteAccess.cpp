@@ -3,6 +3,7 @@
 
 #include "UniqueFd.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,26 +38,32 @@ QString whyNotWritable(const QString& path) {
     const QString folderPath = QFileInfo(path).absolutePath();
     const QByteArray folder = QFile::encodeName(folderPath);
     if (markedImmutable(path))
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "WriteAccess",
             "the database file cannot be written: it is marked immutable (chattr +i), so no program may "
             "change it; to save changes, remove the mark (chattr -i, as administrator)");
     if (markedImmutable(folderPath))
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "WriteAccess",
             "the database file cannot be written: its folder is marked immutable (chattr +i), so the "
             "journal that keeps each change safe cannot be made there; to save changes, remove the mark "
             "(chattr -i, as administrator)");
     struct stat status {};
     if (::stat(file.constData(), &status) == 0 && !(status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
-        return QStringLiteral("the database file cannot be written (it is read-only)");
+        return QCoreApplication::translate("WriteAccess",
+                                           "the database file cannot be written (it is read-only)");
     if (::access(file.constData(), W_OK) != 0) {
         if (errno == EROFS)
-            return QStringLiteral(
+            return QCoreApplication::translate(
+                "WriteAccess",
                 "the database file cannot be written: the disk it is on is mounted for reading only");
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "WriteAccess",
             "the database file cannot be written: its permissions do not let this user write it");
     }
     if (::access(folder.constData(), W_OK) != 0)
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "WriteAccess",
             "the folder of the database file cannot be written, so the journal that keeps each change "
             "safe cannot be made there; the file was opened for reading only");
     return {};
@@ -64,7 +71,7 @@ QString whyNotWritable(const QString& path) {
 
 QString describeWriteError(int error) {
     if (error == ENOSPC || error == EDQUOT)
-        return QStringLiteral("the disk is full");
+        return QCoreApplication::translate("WriteAccess", "the disk is full");
     return QString::fromLocal8Bit(std::strerror(error));
 }
 

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -57,7 +58,8 @@ SqliteDatabase::SqliteDatabase(const QString& path, Access access) : path_(path)
         const QString why = describe(rc);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw EOleException(QStringLiteral("%1: cannot open the database: %2").arg(path_, why));
+        throw EOleException(QCoreApplication::translate("SqliteDatabase", "%1: cannot open the database: %2")
+                                .arg(path_, why));
     }
     if (struct stat opened{}; ::stat(native.constData(), &opened) == 0) {
         device_ = quint64(opened.st_dev);
@@ -105,17 +107,21 @@ int SqliteDatabase::changes() const {
 }
 
 void SqliteDatabase::fail(int resultCode, const QString& what) const {
-    throw EOleException(QStringLiteral("%1: %2: %3").arg(path_, what, describe(resultCode)));
+    // The file, the step that failed, then why.
+    throw EOleException(
+        QCoreApplication::translate("SqliteDatabase", "%1: %2: %3").arg(path_, what, describe(resultCode)));
 }
 
 QString SqliteDatabase::immutability() const {
     if (markedImmutable(path_))
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "SqliteDatabase",
             "the database file is marked immutable (chattr +i), so no program may change it; to save "
             "changes, "
             "remove the mark (chattr -i, as administrator)");
     if (markedImmutable(QFileInfo(path_).absolutePath()))
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "SqliteDatabase",
             "the folder of the database file is marked immutable (chattr +i), so the journal that keeps each "
             "save safe cannot be made there; to save changes, remove the mark (chattr -i, as administrator)");
     return {};
@@ -124,23 +130,28 @@ QString SqliteDatabase::immutability() const {
 QString SqliteDatabase::readOnlyCause() const {
     const QFileInfo info(path_);
     if (markedImmutable(path_))
-        return QStringLiteral("the database file is marked immutable (chattr +i)");
+        return QCoreApplication::translate("SqliteDatabase",
+                                           "the database file is marked immutable (chattr +i)");
     if (markedImmutable(info.absolutePath()))
-        return QStringLiteral("the folder of the database file is marked immutable (chattr +i)");
+        return QCoreApplication::translate("SqliteDatabase",
+                                           "the folder of the database file is marked immutable (chattr +i)");
     if (info.exists() && !markedWritable(QFile::encodeName(path_)))
-        return QStringLiteral("the database file is read-only");
+        return QCoreApplication::translate("SqliteDatabase", "the database file is read-only");
     if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
-        return QStringLiteral("the folder of the database file cannot be written");
-    return QStringLiteral("the database file is read-only");
+        return QCoreApplication::translate("SqliteDatabase",
+                                           "the folder of the database file cannot be written");
+    return QCoreApplication::translate("SqliteDatabase", "the database file is read-only");
 }
 
 QString SqliteDatabase::whyReadOnly() const {
     if (const QString immutable = immutability(); !immutable.isEmpty())
         return immutable;
     if (readOnly() && ::access(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), W_OK) != 0)
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "SqliteDatabase",
             "the folder of the database file cannot be written, so the file was opened for reading only");
-    return QStringLiteral("the database file cannot be written (it is read-only)");
+    return QCoreApplication::translate("SqliteDatabase",
+                                       "the database file cannot be written (it is read-only)");
 }
 
 QString SqliteDatabase::describe(int code) const {
@@ -148,12 +159,15 @@ QString SqliteDatabase::describe(int code) const {
         struct stat there {};
         if (::stat(QFile::encodeName(path_).constData(), &there) == 0 &&
             (quint64(there.st_dev) != device_ || quint64(there.st_ino) != inode_))
-            return QStringLiteral("the database file was replaced by another file while it was open");
-        return QStringLiteral("the database file was moved or deleted while it was open");
+            return QCoreApplication::translate(
+                "SqliteDatabase", "the database file was replaced by another file while it was open");
+        return QCoreApplication::translate("SqliteDatabase",
+                                           "the database file was moved or deleted while it was open");
     }
     if (code == SQLITE_READONLY_ROLLBACK) {
         // Opened for reading only, the file cannot be brought back to its last saved state.
-        return QStringLiteral(
+        return QCoreApplication::translate(
+                   "SqliteDatabase",
                    "a program stopped in the middle of saving and left its journal (%1-journal), which must "
                    "be "
                    "played back into the file before it can be read; that needs writing, but %2. Allow "
@@ -164,23 +178,27 @@ QString SqliteDatabase::describe(int code) const {
             .arg(QFileInfo(path_).fileName(), readOnlyCause());
     }
     if (code == SQLITE_READONLY_DIRECTORY)
-        return QStringLiteral("the folder of the database file cannot be written");
+        return QCoreApplication::translate("SqliteDatabase",
+                                           "the folder of the database file cannot be written");
     switch (code & 0xFF) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             if (opening_)
-                return QStringLiteral(
+                return QCoreApplication::translate(
+                    "SqliteDatabase",
                     "the database is locked by another program, so it could not be opened; close that "
                     "program, "
                     "then start this program again");
-            return QStringLiteral("the database is locked by another program; try again in a moment");
+            return QCoreApplication::translate(
+                "SqliteDatabase", "the database is locked by another program; try again in a moment");
         case SQLITE_NOTADB:
-            return QStringLiteral("the file is not a database this program can read");
+            return QCoreApplication::translate("SqliteDatabase",
+                                               "the file is not a database this program can read");
         case SQLITE_CORRUPT:
-            return QStringLiteral("the database file is damaged (%1)")
+            return QCoreApplication::translate("SqliteDatabase", "the database file is damaged (%1)")
                 .arg(QString::fromUtf8(sqlite3_errstr(code)));
         case SQLITE_FULL:
-            return QStringLiteral("the disk is full");
+            return QCoreApplication::translate("SqliteDatabase", "the disk is full");
         case SQLITE_READONLY:
         case SQLITE_IOERR:
         case SQLITE_CANTOPEN:
@@ -189,7 +207,8 @@ QString SqliteDatabase::describe(int code) const {
             if (const QString immutable = immutability(); !immutable.isEmpty())
                 return immutable;
             if ((code & 0xFF) == SQLITE_READONLY)
-                return QStringLiteral("the database file cannot be written (it is read-only)");
+                return QCoreApplication::translate("SqliteDatabase",
+                                                   "the database file cannot be written (it is read-only)");
             break;
         default:
             break;
@@ -204,7 +223,7 @@ SqliteStatement::SqliteStatement(const SqliteDatabase& db, const QString& sql) :
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK)
-        db.fail(rc, QStringLiteral("cannot read the table"));
+        db.fail(rc, QCoreApplication::translate("SqliteDatabase", "cannot read the table"));
 }
 
 SqliteStatement::~SqliteStatement() {
@@ -244,7 +263,7 @@ void SqliteStatement::bind(int index, const QVariant& value) {
         }
     }
     if (rc != SQLITE_OK)
-        db_.fail(rc, QStringLiteral("cannot pass a value"));
+        db_.fail(rc, QCoreApplication::translate("SqliteDatabase", "cannot pass a value"));
 }
 
 bool SqliteStatement::step(const QString& what) {

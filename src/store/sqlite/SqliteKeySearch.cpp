@@ -5,6 +5,7 @@
 #include "SqliteDatabase.h"
 
 #include <sqlite3.h>
+#include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -44,12 +45,13 @@ std::unique_ptr<SqliteDatabase> SqliteKeySearch::openReader() const {
     // cache: a text that spans many pages (and the pages a later column's reading must pass) costs
     // a fraction of reading them.
     SqliteStatement map(*db, QStringLiteral("PRAGMA mmap_size = %1").arg(kMapBytes));
-    map.step(QStringLiteral("cannot read the records of %1").arg(tableName_));
+    map.step(QCoreApplication::translate("SqliteKeySearch", "cannot read the records of %1").arg(tableName_));
     return db;
 }
 
 std::vector<RowKey> SqliteKeySearch::run(SearchControl& control) {
-    const QString what = QStringLiteral("cannot read the records of %1").arg(tableName_);
+    const QString what =
+        QCoreApplication::translate("SqliteKeySearch", "cannot read the records of %1").arg(tableName_);
     auto first = openReader();
     qint64 low = 0;
     qint64 high = 0;

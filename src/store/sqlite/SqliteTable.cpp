@@ -7,6 +7,7 @@
 #include "SqliteKeySearch.h"
 
 #include <sqlite3.h>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <limits>
@@ -47,7 +48,7 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tabl
             *db_, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = ?1 "
                                  "COLLATE NOCASE ORDER BY name = ?1 DESC LIMIT 1"));
         find.bind(1, tableName);
-        if (!find.step(QStringLiteral("cannot read the list of tables")))
+        if (!find.step(QCoreApplication::translate("SqliteTable", "cannot read the list of tables")))
             refuseMissingTable(tableName);
         tableName_ = find.column(0).toString();
     }
@@ -56,7 +57,8 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tabl
     SqliteStatement info(*db_, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
     info.bind(1, tableName_);
     QStringList columnNames;
-    while (info.step(QStringLiteral("cannot read the columns of %1").arg(tableName_))) {
+    while (info.step(
+        QCoreApplication::translate("SqliteTable", "cannot read the columns of %1").arg(tableName_))) {
         columns_.append({info.column(0).toString(), displayWidthOf(info.column(1).toString())});
         columnNames << columns_.last().name;
     }
@@ -66,7 +68,8 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tabl
                                               SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                               asReadFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        db_->fail(rc, QStringLiteral("cannot read the records of %1").arg(tableName_));
+        db_->fail(
+            rc, QCoreApplication::translate("SqliteTable", "cannot read the records of %1").arg(tableName_));
 
     QStringList names;
     for (const ColumnInfo& c : columns_) names.append(quoteIdentifier(c.name));
@@ -75,7 +78,8 @@ SqliteTable::SqliteTable(std::shared_ptr<SqliteDatabase> db, const QString& tabl
             *db_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(names.join(u','), table_));
     } catch (const EOleException&) {
         throw EOleException(
-            QStringLiteral(
+            QCoreApplication::translate(
+                "SqliteTable",
                 "%1: table %2 has no row numbers (a WITHOUT ROWID table), which this program cannot read")
                 .arg(file, tableName_));
     }
@@ -90,24 +94,34 @@ void SqliteTable::refuseMissingTable(const QString& tableName) const {
         *db_, QStringLiteral("SELECT type, name FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE "
                              "ORDER BY type = 'view' DESC LIMIT 1"));
     other.bind(1, tableName);
-    if (!other.step(QStringLiteral("cannot read the list of tables")))
-        throw EOleException(QStringLiteral("%1: the database has no table named %2").arg(file, tableName));
+    if (!other.step(QCoreApplication::translate("SqliteTable", "cannot read the list of tables")))
+        throw EOleException(
+            QCoreApplication::translate("SqliteTable", "%1: the database has no table named %2")
+                .arg(file, tableName));
     const QString type = other.column(0).toString();
     const QString name = other.column(1).toString();
     if (type == u"view")
         throw EOleException(
-            QStringLiteral(
+            QCoreApplication::translate(
+                "SqliteTable",
                 "%1: %2 is a view, not a table; this program reads and saves the questions in a table "
                 "named %3: rename the view, or give that name to the table that holds the questions")
                 .arg(file, name, tableName));
+    if (type == u"index")
+        throw EOleException(
+            QCoreApplication::translate("SqliteTable",
+                                        "%1: the database has no table named %2 (%3 is the name of an index)")
+                .arg(file, tableName, name));
     throw EOleException(
-        QStringLiteral("%1: the database has no table named %2 (%3 is the name of an %4)")
-            .arg(file, tableName, name, type == u"index" ? type : QStringLiteral("object of type ") + type));
+        QCoreApplication::translate(
+            "SqliteTable", "%1: the database has no table named %2 (%3 is the name of an object of type %4)")
+            .arg(file, tableName, name, type));
 }
 
 std::vector<RowKey> SqliteTable::selectKeys(const FilterExpression* filter) {
     std::vector<RowKey> keys;
-    const QString what = QStringLiteral("cannot read the records of %1").arg(tableName_);
+    const QString what =
+        QCoreApplication::translate("SqliteTable", "cannot read the records of %1").arg(tableName_);
     if (!filter) {
         SqliteStatement all(*db_, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(table_));
         while (all.step(what)) keys.push_back(sqlite3_column_int64(all.handle(), 0));
@@ -136,7 +150,8 @@ std::vector<RowKey> SqliteTable::keysAfter(std::optional<RowKey> after, size_t l
     keysAfter_->bind(2, qint64(limit));
     std::vector<RowKey> keys;
     keys.reserve(limit);
-    while (keysAfter_->step(QStringLiteral("cannot read the records of %1").arg(tableName_)))
+    while (keysAfter_->step(
+        QCoreApplication::translate("SqliteTable", "cannot read the records of %1").arg(tableName_)))
         keys.push_back(sqlite3_column_int64(keysAfter_->handle(), 0));
     keysAfter_->reset();
     return keys;
@@ -154,7 +169,8 @@ std::vector<RowKey> SqliteTable::keysBefore(std::optional<RowKey> before, size_t
     keysBefore_->bind(1, before ? *before - 1 : std::numeric_limits<qint64>::max());
     keysBefore_->bind(2, qint64(limit));
     keys.reserve(limit);
-    while (keysBefore_->step(QStringLiteral("cannot read the records of %1").arg(tableName_)))
+    while (keysBefore_->step(
+        QCoreApplication::translate("SqliteTable", "cannot read the records of %1").arg(tableName_)))
         keys.push_back(sqlite3_column_int64(keysBefore_->handle(), 0));
     keysBefore_->reset();
     return keys;
@@ -162,7 +178,8 @@ std::vector<RowKey> SqliteTable::keysBefore(std::optional<RowKey> before, size_t
 
 std::optional<RowKey> SqliteTable::lastKey() {
     SqliteStatement last(*db_, QStringLiteral("SELECT max(rowid) FROM %1").arg(table_));
-    if (!last.step(QStringLiteral("cannot read the records of %1").arg(tableName_)))
+    if (!last.step(
+            QCoreApplication::translate("SqliteTable", "cannot read the records of %1").arg(tableName_)))
         return std::nullopt;
     const QVariant value = last.column(0);
     return value.isNull() ? std::nullopt : std::optional<RowKey>(value.toLongLong());
@@ -172,7 +189,8 @@ RecordValues SqliteTable::fetch(RowKey key) {
     fetch_->reset();
     fetch_->bind(1, key);
     RecordValues values(columns_.size());
-    if (fetch_->step(QStringLiteral("cannot read a record of %1").arg(tableName_)))
+    if (fetch_->step(
+            QCoreApplication::translate("SqliteTable", "cannot read a record of %1").arg(tableName_)))
         for (int i = 0; i < columns_.size(); ++i) values[i] = fetch_->column(i);
     fetch_->reset();
     return values;  // a row deleted by another program reads as empty
@@ -188,21 +206,37 @@ QString SqliteTable::originalMatchClause(int firstParameter) const {
 }
 
 QString SqliteTable::whyReadOnly() const {
-    return db_->readOnly() ? QStringLiteral("%1: %2").arg(db_->path(), db_->whyReadOnly()) : QString();
+    return db_->readOnly() ? aboutFile(db_->path(), db_->whyReadOnly()) : QString();
 }
 
 void SqliteTable::requireWritable() const {
     if (db_->readOnly() || db_->markedReadOnly())
-        throw EOleException(QStringLiteral("%1: %2").arg(db_->path(), db_->whyReadOnly()));
+        throw EOleException(aboutFile(db_->path(), db_->whyReadOnly()));
 }
 
-void SqliteTable::refuseStale(RowKey key, const QString& action) const {
+void SqliteTable::refuseStale(RowKey key, bool deleting) const {
     SqliteStatement exists(*db_, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(table_));
     exists.bind(1, key);
-    const bool stillThere = exists.step(QStringLiteral("cannot read a record of %1").arg(tableName_));
-    throw EOleException(
-        QStringLiteral("%1: the record cannot be %2: it was %3 by another program since it was read")
-            .arg(db_->path(), action, stillThere ? QStringLiteral("changed") : QStringLiteral("deleted")));
+    const bool stillThere =
+        exists.step(QCoreApplication::translate("SqliteTable", "cannot read a record of %1").arg(tableName_));
+    QString text;
+    if (deleting && stillThere)
+        text = QCoreApplication::translate(
+            "SqliteTable",
+            "%1: the record cannot be deleted: it was changed by another program since it was read");
+    else if (deleting)
+        text = QCoreApplication::translate(
+            "SqliteTable",
+            "%1: the record cannot be deleted: it was deleted by another program since it was read");
+    else if (stillThere)
+        text = QCoreApplication::translate(
+            "SqliteTable",
+            "%1: the record cannot be saved: it was changed by another program since it was read");
+    else
+        text = QCoreApplication::translate(
+            "SqliteTable",
+            "%1: the record cannot be saved: it was deleted by another program since it was read");
+    throw EOleException(text.arg(db_->path()));
 }
 
 void SqliteTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
@@ -227,9 +261,9 @@ void SqliteTable::update(RowKey key, const RecordValues& original, const RecordV
     for (int k = 0; k < changedColumns.size(); ++k) statement.bind(k + 1, values.at(changedColumns.at(k)));
     statement.bind(keyParameter, key);
     for (int i = 0; i < columns_.size(); ++i) statement.bind(keyParameter + 1 + i, original.value(i));
-    statement.step(QStringLiteral("cannot save the record"));
+    statement.step(QCoreApplication::translate("SqliteTable", "cannot save the record"));
     if (db_->changes() == 0)
-        refuseStale(key, QStringLiteral("saved"));
+        refuseStale(key, false);
 }
 
 RowKey SqliteTable::insert(const RecordValues& values, const QVector<bool>& changed) {
@@ -248,7 +282,7 @@ RowKey SqliteTable::insert(const RecordValues& values, const QVector<bool>& chan
                                                        .arg(table_, names.join(u','), parameters.join(u','));
     SqliteStatement statement(*db_, sql);
     for (int k = 0; k < changedColumns.size(); ++k) statement.bind(k + 1, values.at(changedColumns.at(k)));
-    statement.step(QStringLiteral("cannot add the record"));
+    statement.step(QCoreApplication::translate("SqliteTable", "cannot add the record"));
     return db_->lastInsertRowId();
 }
 
@@ -258,9 +292,9 @@ void SqliteTable::remove(RowKey key, const RecordValues& original) {
         *db_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?1%2").arg(table_, originalMatchClause(2)));
     statement.bind(1, key);
     for (int i = 0; i < columns_.size(); ++i) statement.bind(2 + i, original.value(i));
-    statement.step(QStringLiteral("cannot delete the record"));
+    statement.step(QCoreApplication::translate("SqliteTable", "cannot delete the record"));
     if (db_->changes() == 0)
-        refuseStale(key, QStringLiteral("deleted"));
+        refuseStale(key, true);
 }
 
 }  // namespace maaref

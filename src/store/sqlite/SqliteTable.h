@@ -33,7 +33,8 @@ public:
 private:
     // Appends " AND c1 IS ?n AND c2 IS ?n+1 ..." for every column, binding later from `original`.
     QString originalMatchClause(int firstParameter) const;
-    [[noreturn]] void refuseStale(RowKey key, const QString& action) const;
+    // The record changed since it was read: saving it (or, when `deleting`, deleting it) is refused.
+    [[noreturn]] void refuseStale(RowKey key, bool deleting) const;
     void requireWritable() const;
     // Names the table that is missing, and what carries its name instead.
     [[noreturn]] void refuseMissingTable(const QString& tableName) const;

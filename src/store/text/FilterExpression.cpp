@@ -3,6 +3,8 @@
 
 #include "Exception.h"
 
+#include <QCoreApplication>
+
 namespace maaref {
 namespace {
 
@@ -31,7 +33,8 @@ bool sameName(QStringView a, QStringView b) {
 
 [[noreturn]] void refuse(const QString& expression, const QString& why) {
     throw EOleException(
-        QStringLiteral("The search filter \"%1\" cannot be used: %2").arg(shortened(expression), why));
+        QCoreApplication::translate("FilterExpression", "The search filter \"%1\" cannot be used: %2")
+            .arg(shortened(expression), why));
 }
 
 bool isIdentifierStart(QChar c) {
@@ -58,7 +61,8 @@ FilterExpression FilterExpression::parse(const QString& text, const QVector<Colu
     if (i < n && isIdentifierStart(text.at(i)))
         while (i < n && isIdentifierPart(text.at(i))) ++i;
     if (i == nameStart)
-        refuse(text, QStringLiteral("it must start with a field name, as in: pasokh like '%text%'"));
+        refuse(text, QCoreApplication::translate(
+                         "FilterExpression", "it must start with a field name, as in: pasokh like '%text%'"));
     const QString fieldName = text.mid(nameStart, i - nameStart);
 
     int column = -1;
@@ -68,18 +72,21 @@ FilterExpression FilterExpression::parse(const QString& text, const QVector<Colu
             break;
         }
     if (column < 0)
-        refuse(text, QStringLiteral("the table has no field named \"%1\"").arg(fieldName));
+        refuse(text, QCoreApplication::translate("FilterExpression", "the table has no field named \"%1\"")
+                         .arg(fieldName));
 
     const qsizetype beforeKeyword = i;
     skipSpace();
     if (i == beforeKeyword || !sameName(QStringView(text).mid(i, 4), u"like") ||
         (i + 4 < n && isIdentifierPart(text.at(i + 4))))
-        refuse(text, QStringLiteral("expected the word like after the field name"));
+        refuse(text, QCoreApplication::translate("FilterExpression",
+                                                 "expected the word like after the field name"));
     i += 4;
     skipSpace();
 
     if (i >= n || text.at(i) != u'\'')
-        refuse(text, QStringLiteral("expected a text in single quotes after like"));
+        refuse(text, QCoreApplication::translate("FilterExpression",
+                                                 "expected a text in single quotes after like"));
     ++i;
     QString pattern;
     bool closed = false;
@@ -96,10 +103,11 @@ FilterExpression FilterExpression::parse(const QString& text, const QVector<Colu
         }
     }
     if (!closed)
-        refuse(text, QStringLiteral("the quoted text has no closing quote"));
+        refuse(text, QCoreApplication::translate("FilterExpression", "the quoted text has no closing quote"));
     skipSpace();
     if (i != n)
-        refuse(text, QStringLiteral("unexpected text after the quoted text"));
+        refuse(text,
+               QCoreApplication::translate("FilterExpression", "unexpected text after the quoted text"));
     return FilterExpression(column, std::move(pattern));
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace maaref {
 namespace {
 
@@ -21,7 +23,8 @@ public:
         : file_(file), bytes_(bytes), data_(reinterpret_cast<const uchar*>(bytes.constData())) {}
     void need(qsizetype at, qsizetype size) const {
         if (at < 0 || size < 0 || at + size > bytes_.size())
-            file_.damaged(QStringLiteral("a table definition is cut short"));
+            file_.damaged(
+                QCoreApplication::translate("JetTableDefinition", "a table definition is cut short"));
     }
     int u8(qsizetype at) const {
         need(at, 1);
@@ -57,10 +60,13 @@ JetTableDefinition JetTableDefinition::read(const JetFile& file, quint32 page) {
     quint32 next = page;
     while (next != 0) {
         if (def.pages_.size() == kMostDefinitionPages || def.pages_.contains(next))
-            file.damaged(QStringLiteral("a table definition runs on without end"));
+            file.damaged(
+                QCoreApplication::translate("JetTableDefinition", "a table definition runs on without end"));
         const QByteArray bytes = file.page(next);
         if (uchar(bytes[0]) != jet::kDefinitionPage || uchar(bytes[1]) != 0x01)
-            file.damaged(QStringLiteral("page %1 is not a table definition").arg(next));
+            file.damaged(
+                QCoreApplication::translate("JetTableDefinition", "page %1 is not a table definition")
+                    .arg(next));
         def.pages_.append(next);
         def.bytes_ += def.pages_.size() == 1 ? bytes : bytes.mid(jet::kDefinitionPageHeader);
         next = qFromLittleEndian<quint32>(bytes.constData() + jet::kDefinitionNextPageOffset);
@@ -77,7 +83,7 @@ JetTableDefinition JetTableDefinition::read(const JetFile& file, quint32 page) {
     def.usedPages_ = in.u32(jet::kDefinitionUsedPagesOffset);
     def.pagesWithRoom_ = in.u32(jet::kDefinitionPagesWithRoomOffset);
     if (indexCount > 1000 || indexDataCount > 1000 || columnCount == 0)
-        file.damaged(QStringLiteral("a table definition is not readable"));
+        file.damaged(QCoreApplication::translate("JetTableDefinition", "a table definition is not readable"));
 
     qsizetype at =
         jet::kDefinitionIndexCountsStart + qsizetype(indexDataCount) * jet::kDefinitionIndexCountEntry;
@@ -116,7 +122,8 @@ JetTableDefinition JetTableDefinition::read(const JetFile& file, quint32 page) {
         index.dataIndex = int(in.u32(at + 8));
         index.kind = in.u8(at + 23);
         if (index.dataIndex < 0 || index.dataIndex >= def.indexData_.size())
-            file.damaged(QStringLiteral("a table definition names an index it does not hold"));
+            file.damaged(QCoreApplication::translate("JetTableDefinition",
+                                                     "a table definition names an index it does not hold"));
         def.indexes_.append(index);
     }
     for (JetIndex& index : def.indexes_) index.name = in.name(at);
@@ -127,7 +134,8 @@ JetTableDefinition JetTableDefinition::read(const JetFile& file, quint32 page) {
         if (column.number >= 0xFFFF || (!column.fixed() && column.varIndex >= 0xFFFF))
             def.understood_ = false;
         if (column.fixed() && column.fixedOffset + column.length > 0xFFFF)
-            file.damaged(QStringLiteral("a table definition is not readable"));
+            file.damaged(
+                QCoreApplication::translate("JetTableDefinition", "a table definition is not readable"));
     }
     return def;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace maaref {
 namespace {
 
@@ -23,7 +25,9 @@ JetUsageMap JetUsageMap::read(const JetFile& file, quint32 pointer) {
     const QByteArray page = file.page(map.page_);
     const std::optional<JetRowSpan> span = JetPage::rowSpan(page, row);
     if (!span || span->size < 5 || JetPage::type(page) != jet::kDataPage)
-        file.damaged(QStringLiteral("a page map (page %1, row %2) cannot be read").arg(map.page_).arg(row));
+        file.damaged(QCoreApplication::translate("JetUsageMap", "a page map (page %1, row %2) cannot be read")
+                         .arg(map.page_)
+                         .arg(row));
     map.rowStart_ = span->start;
     map.rowSize_ = span->size;
     const auto* at = reinterpret_cast<const uchar*>(page.constData()) + span->start;
@@ -43,7 +47,8 @@ JetUsageMap JetUsageMap::read(const JetFile& file, quint32 pointer) {
                 continue;
             const QByteArray bits = file.page(mapPage);
             if (JetPage::type(bits) != jet::kUsageMapPage)
-                file.damaged(QStringLiteral("page %1 is not a page map").arg(mapPage));
+                file.damaged(
+                    QCoreApplication::translate("JetUsageMap", "page %1 is not a page map").arg(mapPage));
             const auto* b = reinterpret_cast<const uchar*>(bits.constData()) + kMapPageHeader;
             for (quint32 bit = 0; bit < kPagesPerMapPage; ++bit)
                 if (b[bit / 8] >> (bit % 8) & 1)
@@ -51,7 +56,9 @@ JetUsageMap JetUsageMap::read(const JetFile& file, quint32 pointer) {
         }
     } else {
         file.damaged(
-            QStringLiteral("a page map (page %1, row %2) is of an unknown kind").arg(map.page_).arg(row));
+            QCoreApplication::translate("JetUsageMap", "a page map (page %1, row %2) is of an unknown kind")
+                .arg(map.page_)
+                .arg(row));
     }
     return map;
 }

@@ -6,6 +6,7 @@
 #include "JetJournal.h"
 #include "StoreWait.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -48,7 +49,7 @@ JetFile::JetFile(QString path, Access access) : path_(std::move(path)), cache_(k
     if (!fd_)
         fd_ = UniqueFd(::open(name.constData(), O_RDONLY | O_CLOEXEC));
     if (!fd_)
-        throw EOleException(QStringLiteral("%1: cannot be read: %2")
+        throw EOleException(QCoreApplication::translate("JetFile", "%1: cannot be read: %2")
                                 .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
     readState();
     noteOwnState(false);
@@ -78,8 +79,9 @@ std::unique_ptr<JetFile> JetFile::reopen(const QString& path, int descriptor, Id
     file = std::make_unique<JetFile>(path, Access::ReadOnly);
     if (file->identity() != identity)
         throw EOleException(
-            QStringLiteral("%1: cannot be read: another file was put in its place since it was "
-                           "opened; open it again")
+            QCoreApplication::translate("JetFile",
+                                        "%1: cannot be read: another file was put in its place since it was "
+                                        "opened; open it again")
                 .arg(path));
     return file;
 }
@@ -102,7 +104,7 @@ bool JetFile::markedWritable() const {
 void JetFile::readState() {
     struct stat st {};
     if (::fstat(fd_.get(), &st) != 0)
-        throw EOleException(QStringLiteral("%1: cannot be read: %2")
+        throw EOleException(QCoreApplication::translate("JetFile", "%1: cannot be read: %2")
                                 .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
     size_ = st.st_size;
     modifiedNs_ = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -123,19 +125,22 @@ void JetFile::noteOwnState(bool onFile) {
 QString JetFile::changedUnderneath() {
     struct stat opened {};
     if (::fstat(fd_.get(), &opened) != 0)
-        return QStringLiteral("cannot be examined: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return QCoreApplication::translate("JetFile", "cannot be examined: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
     struct stat there {};
     if (::stat(QFile::encodeName(path_).constData(), &there) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
-            return QStringLiteral("cannot be found: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return QCoreApplication::translate("JetFile", "cannot be found: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return opened.st_nlink == 0
-                   ? QStringLiteral("was deleted while it was open")
-                   : QStringLiteral("is no longer there: it was moved, renamed or deleted while it was open");
+                   ? QCoreApplication::translate("JetFile", "was deleted while it was open")
+                   : QCoreApplication::translate(
+                         "JetFile", "is no longer there: it was moved, renamed or deleted while it was open");
     }
     if (there.st_dev != opened.st_dev || there.st_ino != opened.st_ino)
-        return QStringLiteral("was replaced by another file while it was open");
+        return QCoreApplication::translate("JetFile", "was replaced by another file while it was open");
     if (opened.st_size < noted_.size)
-        return QStringLiteral("was cut short by another program while it was open");
+        return QCoreApplication::translate("JetFile", "was cut short by another program while it was open");
     const qint64 modified = modifiedNsOf(opened);
     if (opened.st_size == noted_.size && modified == noted_.modifiedNs)
         return {};
@@ -151,18 +156,19 @@ QString JetFile::changedUnderneath() {
         noted_ = {opened.st_size, modified};
         return {};
     }
-    return QStringLiteral("was changed by another program while it was open");
+    return QCoreApplication::translate("JetFile", "was changed by another program while it was open");
 }
 
 void JetFile::damaged(const QString& detail) const {
-    throw EOleException(QStringLiteral("%1: the file is damaged or cut short: %2").arg(path_, detail));
+    throw EOleException(QCoreApplication::translate("JetFile", "%1: the file is damaged or cut short: %2")
+                            .arg(path_, detail));
 }
 
 QByteArray JetFile::page(quint32 number) const {
     if (const QByteArray* cached = cache_.object(number))
         return *cached;
     if (number >= pageCount_)
-        damaged(QStringLiteral("page %1 lies past the end of the file").arg(number));
+        damaged(QCoreApplication::translate("JetFile", "page %1 lies past the end of the file").arg(number));
     QByteArray bytes(jet::kPageSize, Qt::Uninitialized);
     qint64 done = 0;
     while (done < jet::kPageSize) {
@@ -171,10 +177,11 @@ QByteArray JetFile::page(quint32 number) const {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw EOleException(QStringLiteral("%1: cannot be read: %2")
+            throw EOleException(QCoreApplication::translate("JetFile", "%1: cannot be read: %2")
                                     .arg(path_, QString::fromLocal8Bit(std::strerror(errno))));
         if (n == 0)
-            damaged(QStringLiteral("page %1 lies past the end of the file").arg(number));
+            damaged(
+                QCoreApplication::translate("JetFile", "page %1 lies past the end of the file").arg(number));
         done += n;
     }
     cache_.insert(number, new QByteArray(bytes));
@@ -226,8 +233,7 @@ void JetFile::write(const JetChange& change, const std::function<QString()>& che
                 return check();
             } catch (const Exception& e) {
                 // Named after the file already: what follows its name.
-                const QString prefix = path_ + QStringLiteral(": ");
-                return e.message().startsWith(prefix) ? e.message().mid(prefix.size()) : e.message();
+                return withoutFileName(e.message(), path_);
             }
         };
     try {
@@ -246,10 +252,11 @@ void JetFile::recover() {
     if (!JetJournal::pending(path_))
         return;
     if (!writable_)
-        throw EOleException(
-            QStringLiteral("%1: a change to the file was interrupted and must be undone, but the "
-                           "file cannot be written")
-                .arg(path_));
+        throw EOleException(QCoreApplication::translate(
+                                "JetFile",
+                                "%1: a change to the file was interrupted and must be undone, but the "
+                                "file cannot be written")
+                                .arg(path_));
     const Lock lock(*this, true);
     JetJournal::rollBack(path_, fd_.get());
     forget();
@@ -270,8 +277,9 @@ JetFile::Lock::Lock(const JetFile& file, bool exclusive) : file_(file) {
         }
         if (waited >= kLockWaitMs)
             throw EOleException(
-                QStringLiteral("%1: the file is being changed by another copy of this program; "
-                               "try again in a moment")
+                QCoreApplication::translate("JetFile",
+                                            "%1: the file is being changed by another copy of this program; "
+                                            "try again in a moment")
                     .arg(file_.path_));
         StoreWait::pause(10);
     }

@@ -7,6 +7,7 @@
 #include "UniqueFd.h"
 #include "WriteAccess.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -47,7 +48,9 @@ QString systemError() {
 }
 
 [[noreturn]] void fail(const QString& database, const QString& what) {
-    throw EOleException(QStringLiteral("%1: %2: %3").arg(database, what, systemError()));
+    // The file, the step that failed, then why.
+    throw EOleException(
+        QCoreApplication::translate("JetJournal", "%1: %2: %3").arg(database, what, systemError()));
 }
 
 bool writeAll(int fd, const char* data, qsizetype size, off_t at) {
@@ -129,16 +132,19 @@ void JetJournal::rollBack(const QString& database, int fd) {
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw EOleException(
-            QStringLiteral("%1: a change that was interrupted cannot be undone: its journal %2 "
-                           "cannot be read: %3")
+            QCoreApplication::translate("JetJournal",
+                                        "%1: a change that was interrupted cannot be undone: its journal %2 "
+                                        "cannot be read: %3")
                 .arg(database, path, file.errorString()));
     const QByteArray journal = file.readAll();
     file.close();
     // An incomplete journal means the file itself was not written yet.
     if (completeLength(journal) > 0 && !restore(journal, fd))
-        fail(database, QStringLiteral("a change that was interrupted cannot be undone"));
+        fail(database,
+             QCoreApplication::translate("JetJournal", "a change that was interrupted cannot be undone"));
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        fail(database, QStringLiteral("the journal of an interrupted change cannot be removed"));
+        fail(database, QCoreApplication::translate("JetJournal",
+                                                   "the journal of an interrupted change cannot be removed"));
     syncFolder(database);
 }
 
@@ -175,7 +181,9 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
         created = j.valid();
     }
     if (!j)
-        fail(database, QStringLiteral("cannot save the record: its journal %1 cannot be created").arg(path));
+        fail(database, QCoreApplication::translate("JetJournal",
+                                                   "cannot save the record: its journal %1 cannot be created")
+                           .arg(path));
     const bool journaled =
         writeAll(j.get(), journal.constData(), journal.size(), 0) && ::fdatasync(j.get()) == 0;
     if (!journaled) {
@@ -183,7 +191,8 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
         j.reset();
         ::unlink(name.constData());
         errno = journalError;
-        fail(database, QStringLiteral("cannot save the record: its journal cannot be written"));
+        fail(database, QCoreApplication::translate("JetJournal",
+                                                   "cannot save the record: its journal cannot be written"));
     }
     if (created)
         syncFolder(database);
@@ -201,17 +210,20 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
         if (restore(journal, fd))
             markDone(j.get());
         errno = writeError;
-        fail(database, QStringLiteral("cannot save the record"));
+        fail(database, QCoreApplication::translate("JetJournal", "cannot save the record"));
     }
     if (const QString found = check ? check() : QString(); !found.isEmpty()) {
         // What was written does not read back as it should: the file gets its old bytes again.
         const bool restored = restore(journal, fd) && markDone(j.get());
         throw EOleException(
-            restored ? QStringLiteral("%1: %2; the file was put back as it was, so nothing was changed")
-                           .arg(database, found)
-                     : QStringLiteral("%1: %2; the file cannot be put back yet: its journal will put "
-                                      "it back when it is next opened")
-                           .arg(database, found));
+            restored
+                ? QCoreApplication::translate(
+                      "JetJournal", "%1: %2; the file was put back as it was, so nothing was changed")
+                      .arg(database, found)
+                : QCoreApplication::translate("JetJournal",
+                                              "%1: %2; the file cannot be put back yet: its journal will put "
+                                              "it back when it is next opened")
+                      .arg(database, found));
     }
     if (!markDone(j.get())) {
         // The journal would undo the saved change at the next open: undone now, so that the
@@ -219,7 +231,8 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
         const int doneError = errno;
         restore(journal, fd);
         errno = doneError;
-        fail(database, QStringLiteral("cannot save the record: its journal cannot be closed"));
+        fail(database, QCoreApplication::translate("JetJournal",
+                                                   "cannot save the record: its journal cannot be closed"));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "JetTableDefinition.h"
 #include "JetUsageMap.h"
 
+#include <QCoreApplication>
+
 namespace maaref {
 namespace {
 
@@ -43,17 +45,20 @@ QString JetChangeCheck::run(JetTableReader& reader) const {
     const JetFile& file = change_.file();
     const quint32 table = reader.definition().firstPage();
     if (file.pageCount() != change_.pageCount())
-        return QStringLiteral("the file has %1 pages, not %2").arg(file.pageCount()).arg(change_.pageCount());
+        return QCoreApplication::translate("JetChangeCheck", "the file has %1 pages, not %2")
+            .arg(file.pageCount())
+            .arg(change_.pageCount());
 
     // The row as it was to be written.
     if (place_ != 0) {
         if (!values_ && reader.rowBytes(place_))
-            return QStringLiteral("the deleted record is still there");
+            return QCoreApplication::translate("JetChangeCheck", "the deleted record is still there");
         const std::optional<RecordValues> read = values_ ? reader.readRow(place_) : std::nullopt;
         if (values_ && !read)
-            return QStringLiteral("the record is not where it was written");
+            return QCoreApplication::translate("JetChangeCheck", "the record is not where it was written");
         if (values_ && read->size() != values_->size())
-            return QStringLiteral("the record reads back with %1 fields, not %2")
+            return QCoreApplication::translate("JetChangeCheck",
+                                               "the record reads back with %1 fields, not %2")
                 .arg(read->size())
                 .arg(values_->size());
         for (qsizetype c = 0; values_ && c < read->size(); ++c) {
@@ -61,7 +66,8 @@ QString JetChangeCheck::run(JetTableReader& reader) const {
                 continue;
             if (read->at(c).isNull() != values_->at(c).isNull() ||
                 read->at(c).toString() != values_->at(c).toString())
-                return QStringLiteral("the field %1 reads back otherwise than it was written")
+                return QCoreApplication::translate("JetChangeCheck",
+                                                   "the field %1 reads back otherwise than it was written")
                     .arg(reader.definition().columns().value(c).name);
         }
     }
@@ -77,17 +83,22 @@ QString JetChangeCheck::run(JetTableReader& reader) const {
     for (const auto& [number, prepared] : change_.pages()) {
         const QByteArray page = file.page(number);
         if (page != prepared)
-            return QStringLiteral("page %1 does not hold what was written to it").arg(number);
+            return QCoreApplication::translate("JetChangeCheck",
+                                               "page %1 does not hold what was written to it")
+                .arg(number);
         const bool tableRows = JetPage::type(page) == jet::kDataPage && !JetPage::isLongValuePage(page) &&
                                JetPage::tableOf(page) == table;
         if (tableRows && !owned.contains(number))
-            return QStringLiteral("page %1 holds rows of the table but is not in its map of pages")
+            return QCoreApplication::translate(
+                       "JetChangeCheck", "page %1 holds rows of the table but is not in its map of pages")
                 .arg(number);
         if (!tableRows && owned.contains(number))
-            return QStringLiteral("page %1 is in the table's map of pages but holds no rows of it")
+            return QCoreApplication::translate(
+                       "JetChangeCheck", "page %1 is in the table's map of pages but holds no rows of it")
                 .arg(number);
         if (inUse(page) && free.contains(number))
-            return QStringLiteral("page %1 is in use but listed as free").arg(number);
+            return QCoreApplication::translate("JetChangeCheck", "page %1 is in use but listed as free")
+                .arg(number);
 
         const auto old = before_.find(number);
         if (old == before_.end() || JetPage::type(old->second) != jet::kDataPage)
@@ -103,7 +114,9 @@ QString JetChangeCheck::run(JetTableReader& reader) const {
             if (!now || JetPage::rowEntry(page, row) >> 14 != JetPage::rowEntry(old->second, row) >> 14 ||
                 QByteArrayView(page).sliced(now->start, now->size) !=
                     QByteArrayView(old->second).sliced(was->start, was->size))
-                return QStringLiteral("row %1 of page %2, which the change was to leave alone, was changed")
+                return QCoreApplication::translate(
+                           "JetChangeCheck",
+                           "row %1 of page %2, which the change was to leave alone, was changed")
                     .arg(row)
                     .arg(number);
         }

@@ -15,6 +15,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -26,7 +27,9 @@ namespace {
 constexpr int kVersionOffset = 0x14;
 
 QString damaged(const QString& file) {
-    return QStringLiteral("%1: the file is damaged or cut short; it cannot be read as an Access database")
+    return QCoreApplication::translate(
+               "JetConnection",
+               "%1: the file is damaged or cut short; it cannot be read as an Access database")
         .arg(file);
 }
 
@@ -36,7 +39,8 @@ QString damaged(const QString& file) {
 int checkHeader(const QString& file) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw EOleException(QStringLiteral("%1: cannot be read: %2").arg(file, f.errorString()));
+        throw EOleException(QCoreApplication::translate("JetConnection", "%1: cannot be read: %2")
+                                .arg(file, f.errorString()));
     const QByteArray head = f.read(kVersionOffset + 1);
     const qint64 size = f.size();
     const QByteArray signature = head.mid(4, 16);
@@ -44,21 +48,26 @@ int checkHeader(const QString& file) {
         signature != QByteArrayView("Standard ACE DB\0", 16)) {
         if (head.size() < 20)
             throw EOleException(damaged(file));
-        throw EOleException(QStringLiteral("%1: not an Access database (no Jet signature)").arg(file));
+        throw EOleException(
+            QCoreApplication::translate("JetConnection", "%1: not an Access database (no Jet signature)")
+                .arg(file));
     }
     if (head.size() <= kVersionOffset)
         throw EOleException(damaged(file));
     const int version = uchar(head.at(kVersionOffset));
     if (version == MDB_VER_JET3)
         throw EOleException(
-            QStringLiteral("%1: the file is in the Access 97 (Jet 3) format, which this program "
-                           "cannot read; save it in the Access 2000 format")
+            QCoreApplication::translate("JetConnection",
+                                        "%1: the file is in the Access 97 (Jet 3) format, which this program "
+                                        "cannot read; save it in the Access 2000 format")
                 .arg(file));
     if (version > MDB_VER_ACCDB_2019)
-        throw EOleException(QStringLiteral("%1: the file is in an Access format this program does not know "
-                                           "(version %2)")
-                                .arg(file)
-                                .arg(version));
+        throw EOleException(
+            QCoreApplication::translate("JetConnection",
+                                        "%1: the file is in an Access format this program does not know "
+                                        "(version %2)")
+                .arg(file)
+                .arg(version));
     if (size % jet::kPageSize != 0 || size < 3 * jet::kPageSize)
         throw EOleException(damaged(file));
     return version;
@@ -124,15 +133,18 @@ JetConnection::JetConnection(const QString& absolutePath, bool workingCopy)
     // Encrypted pages cannot be read without the key the user would have to give.
     if (version == MDB_VER_JET4 && JetHeader(file_->page(0)).encrypted())
         throw EOleException(
-            QStringLiteral("%1: the file is encrypted; this program can neither read nor write it")
+            QCoreApplication::translate(
+                "JetConnection", "%1: the file is encrypted; this program can neither read nor write it")
                 .arg(fileName_));
     if (!file_->writable()) {
         QString why = whyNotWritable(fileName_);
         if (why.isEmpty())
-            why = QStringLiteral("the database file cannot be written (it is read-only)");
-        writeRefusal_ = QStringLiteral("%1: %2").arg(fileName_, why);
+            why = QCoreApplication::translate("JetConnection",
+                                              "the database file cannot be written (it is read-only)");
+        writeRefusal_ = aboutFile(fileName_, why);
     } else if (version != MDB_VER_JET4) {
-        writeRefusal_ = QStringLiteral(
+        writeRefusal_ = QCoreApplication::translate(
+                            "JetConnection",
                             "%1: the database file cannot be written: this program writes only the "
                             "Access 2000 (Jet 4) format")
                             .arg(fileName_);
@@ -140,7 +152,8 @@ JetConnection::JetConnection(const QString& absolutePath, bool workingCopy)
         const JetHeader header(file_->page(0));
         if (header.passwordProtected())
             writeRefusal_ =
-                QStringLiteral("%1: the database file cannot be written: it is protected by a password")
+                QCoreApplication::translate(
+                    "JetConnection", "%1: the database file cannot be written: it is protected by a password")
                     .arg(fileName_);
     }
     const QuietStderr quiet;
@@ -148,10 +161,11 @@ JetConnection::JetConnection(const QString& absolutePath, bool workingCopy)
     MdbCatalogEntry objects = handle_->mdb ? objectListEntry(handle_->mdb) : MdbCatalogEntry{};
     if (!handle_->mdb || !readTableDef(&objects) || !mdb_read_catalog(handle_->mdb, MDB_TABLE)) {
         if (version != MDB_VER_JET4)
-            throw EOleException(
-                QStringLiteral("%1: this Access 2007 or later (ACE) file cannot be read; it may be "
-                               "encrypted or damaged")
-                    .arg(fileName_));
+            throw EOleException(QCoreApplication::translate(
+                                    "JetConnection",
+                                    "%1: this Access 2007 or later (ACE) file cannot be read; it may be "
+                                    "encrypted or damaged")
+                                    .arg(fileName_));
         throw EOleException(damaged(fileName_));
     }
 }
@@ -179,7 +193,8 @@ std::unique_ptr<TableProvider> JetConnection::openTable(const QString& tableName
         if (!objectListComplete(mdb))
             throw EOleException(damaged(fileName_));
         throw EOleException(
-            QStringLiteral("%1: the database has no table named %2").arg(fileName_, tableName));
+            QCoreApplication::translate("JetConnection", "%1: the database has no table named %2")
+                .arg(fileName_, tableName));
     }
 
     const QString name = QString::fromUtf8(entry->object_name);

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "FilterExpression.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,13 @@
 namespace maaref {
 
 namespace {
+
+// The sentence for the change at hand: one of its own for each, so that each reads whole in a
+// translation.
+QString byChange(RecordChange action, const char* saved, const char* added, const char* deleted) {
+    const char* text = action == RecordChange::Save ? saved : action == RecordChange::Add ? added : deleted;
+    return QCoreApplication::translate("JetTable", text);
+}
 
 // Two readings of a record agree: the same fields without a value, the same texts.
 bool sameValues(const RecordValues& a, const RecordValues& b) {
@@ -69,13 +77,15 @@ JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& defi
     rows_ = reader_.listRows();
     if (refusal_.isEmpty())
         if (const QString why = writer_.layoutRefusal(); !why.isEmpty())
-            refusal_ = QStringLiteral("%1: the database file cannot be written: %2").arg(fileName_, why);
+            refusal_ = QCoreApplication::translate("JetTable", "%1: the database file cannot be written: %2")
+                           .arg(fileName_, why);
     // What a change rewrites beside the rows must hold together, or the change would build on it.
     if (refusal_.isEmpty())
         if (const QString damage =
                 findDamageWhereWritten(*file_, reader_.definition(), reader_.tableName(), rows_);
             !damage.isEmpty())
-            refusal_ = QStringLiteral(
+            refusal_ = QCoreApplication::translate(
+                           "JetTable",
                            "%1: the database file cannot be written: it is damaged where a change would be "
                            "written (%2)")
                            .arg(fileName_, damage);
@@ -108,7 +118,8 @@ std::unique_ptr<KeySearch> JetTable::searchApart(const FilterExpression& filter)
 std::unique_ptr<JetKeySearch> JetTable::search(const FilterExpression& filter) {
     if (filter.column() < 0 || filter.column() >= columns_.size())
         throw EOleException(
-            QStringLiteral("%1: the filter names a field the table does not have").arg(fileName_));
+            QCoreApplication::translate("JetTable", "%1: the filter names a field the table does not have")
+                .arg(fileName_));
     // The pages are read a stretch at a time into each thread's own buffers rather than through a
     // map of the file: the first search costs what a later one does, and none of the file's pages
     // stay counted in the process.
@@ -142,7 +153,8 @@ std::optional<RowKey> JetTable::lastKey() {
 
 RecordValues JetTable::fetch(RowKey key) {
     if (key < 0 || size_t(key) >= rows_.size())
-        throw EOleException(QStringLiteral("%1: there is no record %2").arg(fileName_).arg(key));
+        throw EOleException(
+            QCoreApplication::translate("JetTable", "%1: there is no record %2").arg(fileName_).arg(key));
     const JetFile::Lock lock(*file_, false);
     file_->refresh();
     if (rows_[size_t(key)] != kGone)
@@ -161,21 +173,30 @@ QString JetTable::whyReadOnly() const {
         return refusal_;
     const QString lockFile = accessLockFile(fileName_);
     if (QFileInfo::exists(lockFile))
-        return QStringLiteral(
+        return QCoreApplication::translate(
+                   "JetTable",
                    "%1: the database file cannot be written while %2 is beside it: another program "
                    "(Access) may have it open")
             .arg(fileName_, QFileInfo(lockFile).fileName());
     return {};
 }
 
-void JetTable::requireSameFile(const QString& action) {
+void JetTable::requireSameFile(RecordChange action) {
     if (const QString what = file_->changedUnderneath(); !what.isEmpty())
         throw EOleException(
-            QStringLiteral("%1: the record cannot be %2: the database file %3; nothing was written")
-                .arg(fileName_, action, what));
+            byChange(
+                action,
+                QT_TRANSLATE_NOOP(
+                    "JetTable", "%1: the record cannot be saved: the database file %2; nothing was written"),
+                QT_TRANSLATE_NOOP(
+                    "JetTable", "%1: the record cannot be added: the database file %2; nothing was written"),
+                QT_TRANSLATE_NOOP(
+                    "JetTable",
+                    "%1: the record cannot be deleted: the database file %2; nothing was written"))
+                .arg(fileName_, what));
 }
 
-void JetTable::prepareChange(const QString& action) {
+void JetTable::prepareChange(RecordChange action) {
     if (!refusal_.isEmpty())
         throw EOleException(refusal_);
     // First, so that a file deleted or replaced is named so, not as one that cannot be written.
@@ -183,33 +204,59 @@ void JetTable::prepareChange(const QString& action) {
     if (!file_->markedWritable()) {
         QString why = whyNotWritable(fileName_);
         if (why.isEmpty())
-            why = QStringLiteral("the database file cannot be written (it is read-only)");
-        throw EOleException(QStringLiteral("%1: %2").arg(fileName_, why));
+            why = QCoreApplication::translate("JetTable",
+                                              "the database file cannot be written (it is read-only)");
+        throw EOleException(aboutFile(fileName_, why));
     }
     const QString lockFile = accessLockFile(fileName_);
     if (QFileInfo::exists(lockFile))
         throw EOleException(
-            QStringLiteral("%1: the record cannot be %2: %3 is beside the file, so another program "
-                           "(Access) may have it open; nothing was written to the file")
-                .arg(fileName_, action, QFileInfo(lockFile).fileName()));
+            byChange(
+                action,
+                QT_TRANSLATE_NOOP("JetTable",
+                                  "%1: the record cannot be saved: %2 is beside the file, so another program "
+                                  "(Access) may have it open; nothing was written to the file"),
+                QT_TRANSLATE_NOOP("JetTable",
+                                  "%1: the record cannot be added: %2 is beside the file, so another program "
+                                  "(Access) may have it open; nothing was written to the file"),
+                QT_TRANSLATE_NOOP(
+                    "JetTable",
+                    "%1: the record cannot be deleted: %2 is beside the file, so another program "
+                    "(Access) may have it open; nothing was written to the file"))
+                .arg(fileName_, QFileInfo(lockFile).fileName()));
     file_->refresh();
     file_->recover();
 }
 
-JetRowLocation JetTable::checkedRow(RowKey key, const RecordValues& original, const QString& action) {
+JetRowLocation JetTable::checkedRow(RowKey key, const RecordValues& original, RecordChange action) {
     const JetRowLocation location = key >= 0 && size_t(key) < rows_.size() ? rows_[size_t(key)] : kGone;
     const std::optional<RecordValues> now = location != kGone ? reader_.readRow(location) : std::nullopt;
-    if (!now || !sameValues(*now, original))
-        throw EOleException(
-            QStringLiteral("%1: the record cannot be %2: it was %3 by another program since it was read")
-                .arg(fileName_, action, now ? QStringLiteral("changed") : QStringLiteral("deleted")));
-    return location;
+    if (now && sameValues(*now, original))
+        return location;
+    QString text;
+    if (action == RecordChange::Delete && now)
+        text = QCoreApplication::translate(
+            "JetTable",
+            "%1: the record cannot be deleted: it was changed by another program since it was read");
+    else if (action == RecordChange::Delete)
+        text = QCoreApplication::translate(
+            "JetTable",
+            "%1: the record cannot be deleted: it was deleted by another program since it was read");
+    else if (now)
+        text = QCoreApplication::translate(
+            "JetTable",
+            "%1: the record cannot be saved: it was changed by another program since it was read");
+    else
+        text = QCoreApplication::translate(
+            "JetTable",
+            "%1: the record cannot be saved: it was deleted by another program since it was read");
+    throw EOleException(text.arg(fileName_));
 }
 
 // Before the first change this program ever makes to a file, a copy of the file as it was is
 // kept beside it ("<name>-original.<ext>"); it is never replaced afterwards. The copy is read
 // through the handle the table reads, after checking that it is still the file at the path, whole.
-void JetTable::keepBackup(const QString& action) {
+void JetTable::keepBackup(RecordChange action) {
     const QString backup = backupPath(fileName_);
     if (workingCopy_ || QFileInfo::exists(backup))
         return;
@@ -250,9 +297,20 @@ void JetTable::keepBackup(const QString& action) {
     if (error != 0) {
         ::unlink(partialName.constData());
         throw EOleException(
-            QStringLiteral("%1: the record cannot be %2: the copy of the file as it was (%3) cannot be "
-                           "made: %4; nothing was written to the file")
-                .arg(fileName_, action, backup, describeWriteError(error)));
+            byChange(action,
+                     QT_TRANSLATE_NOOP(
+                         "JetTable",
+                         "%1: the record cannot be saved: the copy of the file as it was (%2) cannot be "
+                         "made: %3; nothing was written to the file"),
+                     QT_TRANSLATE_NOOP(
+                         "JetTable",
+                         "%1: the record cannot be added: the copy of the file as it was (%2) cannot be "
+                         "made: %3; nothing was written to the file"),
+                     QT_TRANSLATE_NOOP(
+                         "JetTable",
+                         "%1: the record cannot be deleted: the copy of the file as it was (%2) cannot "
+                         "be made: %3; nothing was written to the file"))
+                .arg(fileName_, backup, describeWriteError(error)));
     }
 }
 
@@ -277,7 +335,7 @@ std::set<JetRowLocation> JetTable::replacedPlaces(JetRowLocation location, const
     return places;
 }
 
-void JetTable::write(JetChange& change, const JetChangeCheck& check, const QString& action) {
+void JetTable::write(JetChange& change, const JetChangeCheck& check, RecordChange action) {
     keepBackup(action);
     file_->write(change, [&]() -> QString {
         QString found;
@@ -285,19 +343,27 @@ void JetTable::write(JetChange& change, const JetChangeCheck& check, const QStri
             found = check.run(reader_);
         } catch (const Exception& e) {
             // The reader's own report, after the file's name.
-            found = e.message().mid(e.message().startsWith(fileName_ + u':') ? fileName_.size() + 2 : 0);
+            found = withoutFileName(e.message(), fileName_);
         }
-        return found.isEmpty() ? found
-                               : QStringLiteral(
-                                     "the record cannot be %1: reading the change back after "
-                                     "writing it found that %2")
-                                     .arg(action, found);
+        return found.isEmpty()
+                   ? found
+                   : byChange(action,
+                              QT_TRANSLATE_NOOP("JetTable",
+                                                "the record cannot be saved: reading the change back "
+                                                "after writing it found that %1"),
+                              QT_TRANSLATE_NOOP("JetTable",
+                                                "the record cannot be added: reading the change back "
+                                                "after writing it found that %1"),
+                              QT_TRANSLATE_NOOP("JetTable",
+                                                "the record cannot be deleted: reading the change back "
+                                                "after writing it found that %1"))
+                         .arg(found);
     });
 }
 
 void JetTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
                       const QVector<bool>& changed) {
-    const QString action = QStringLiteral("saved");
+    const RecordChange action = RecordChange::Save;
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     const JetRowLocation location = checkedRow(key, original, action);
@@ -321,7 +387,7 @@ void JetTable::update(RowKey key, const RecordValues& original, const RecordValu
 }
 
 RowKey JetTable::insert(const RecordValues& values, const QVector<bool>& changed) {
-    const QString action = QStringLiteral("added");
+    const RecordChange action = RecordChange::Add;
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     JetChange change(*file_);
@@ -346,7 +412,7 @@ RowKey JetTable::insert(const RecordValues& values, const QVector<bool>& changed
 }
 
 void JetTable::remove(RowKey key, const RecordValues& original) {
-    const QString action = QStringLiteral("deleted");
+    const RecordChange action = RecordChange::Delete;
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     const JetRowLocation location = checkedRow(key, original, action);

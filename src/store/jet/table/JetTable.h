@@ -57,21 +57,21 @@ private:
     // of the table's.
     std::unique_ptr<JetKeySearch> search(const FilterExpression& filter);
     // Checks what every change needs, under the lock; throws EOleException when it cannot be made.
-    void prepareChange(const QString& action);
+    void prepareChange(RecordChange action);
     // Refuses the change when the file at the path is no longer the one opened, or was changed by
     // another program meanwhile.
-    void requireSameFile(const QString& action);
+    void requireSameFile(RecordChange action);
     // The row `key` as it is now, after checking that it still holds `original`.
-    JetRowLocation checkedRow(RowKey key, const RecordValues& original, const QString& action);
+    JetRowLocation checkedRow(RowKey key, const RecordValues& original, RecordChange action);
     // The places of the row at `location` and of the pieces of the long values of `columns` (every
     // column when empty): what a change of that row may replace or free.
     std::set<JetRowLocation> replacedPlaces(JetRowLocation location, const QVector<int>& columns);
     // Writes `change` once the first copy of the file is kept; `check` reads it back before it is
     // kept, and a difference undoes it.
-    void write(JetChange& change, const JetChangeCheck& check, const QString& action);
+    void write(JetChange& change, const JetChangeCheck& check, RecordChange action);
     // The value `value` given for `column` reads back as once written.
     QVariant written(int column, const QVariant& value) const;
-    void keepBackup(const QString& action);
+    void keepBackup(RecordChange action);
 
     static constexpr JetRowLocation kGone = 0;  // page 0 never holds rows
 

@@ -11,6 +11,7 @@
 #include "RangeRunner.h"
 #include "TextMatcher.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QThread>
 #include <charconv>
@@ -178,7 +179,9 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
             continue;
         const int count = JetPage::rowCount(page);
         if (count > kMostRowsInPage)
-            fail(QStringLiteral("page %1 of %2 cannot be read").arg(number).arg(tableName_));
+            fail(QCoreApplication::translate("JetTableReader", "page %1 of %2 cannot be read")
+                     .arg(number)
+                     .arg(tableName_));
         for (int row = 0; row < count; ++row) {
             if (JetPage::rowEntry(page, row) & jet::kRowDeleted)
                 continue;  // deleted, or the new place of a moved row (read from its first place)
@@ -186,7 +189,7 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
         }
     }
     if (rows.size() != definition_.rowCount())
-        fail(QStringLiteral("%1 of the %2 rows of %3 could be read")
+        fail(QCoreApplication::translate("JetTableReader", "%1 of the %2 rows of %3 could be read")
                  .arg(rows.size())
                  .arg(definition_.rowCount())
                  .arg(tableName_));
@@ -233,7 +236,9 @@ void JetTableReader::checkRows(const std::vector<JetRowLocation>& rows, size_t b
         if (row)
             fields = crack(row->bytes);
         if (!fields)
-            fail(QStringLiteral("row %1 of %2 cannot be read").arg(i + 1).arg(tableName_));
+            fail(QCoreApplication::translate("JetTableReader", "row %1 of %2 cannot be read")
+                     .arg(i + 1)
+                     .arg(tableName_));
         for (qsizetype c = 0; c < definition_.columns().size(); ++c) {
             const JetColumn& column = definition_.columns().at(c);
             const JetField& field = fields->at(size_t(c));
@@ -243,7 +248,8 @@ void JetTableReader::checkRows(const std::vector<JetRowLocation>& rows, size_t b
                                               &window, nullptr)
                     : field.null || column.type == kJetBool || field.size >= fixedSize(column.type);
             if (!readable)
-                fail(QStringLiteral("the field %1 of row %2 of %3 cannot be read completely")
+                fail(QCoreApplication::translate("JetTableReader",
+                                                 "the field %1 of row %2 of %3 cannot be read completely")
                          .arg(column.name)
                          .arg(i + 1)
                          .arg(tableName_));
@@ -260,7 +266,8 @@ std::optional<JetTableReader::RowBytes> JetTableReader::rowBytes(JetRowLocation 
             JetPage::tableOf(page) != definition_.firstPage()) {
             if (hop == 0)
                 return std::nullopt;
-            fail(QStringLiteral("a moved row of %1 cannot be found").arg(tableName_));
+            fail(QCoreApplication::translate("JetTableReader", "a moved row of %1 cannot be found")
+                     .arg(tableName_));
         }
         const int row = place.row;
         if (row >= JetPage::rowCount(page))
@@ -272,16 +279,18 @@ std::optional<JetTableReader::RowBytes> JetTableReader::rowBytes(JetRowLocation 
             return std::nullopt;
         const std::optional<JetRowSpan> span = JetPage::rowSpan(page, row);
         if (!span)
-            fail(QStringLiteral("a row of %1 lies outside its page").arg(tableName_));
+            fail(QCoreApplication::translate("JetTableReader", "a row of %1 lies outside its page")
+                     .arg(tableName_));
         if (hop == 0 && span->overflow) {
             if (span->size < 4)
-                fail(QStringLiteral("a moved row of %1 cannot be found").arg(tableName_));
+                fail(QCoreApplication::translate("JetTableReader", "a moved row of %1 cannot be found")
+                         .arg(tableName_));
             at = qFromLittleEndian<quint32>(page.constData() + span->start);
             continue;
         }
         return RowBytes{page.mid(span->start, span->size), at};
     }
-    fail(QStringLiteral("a moved row of %1 cannot be found").arg(tableName_));
+    fail(QCoreApplication::translate("JetTableReader", "a moved row of %1 cannot be found").arg(tableName_));
 }
 
 std::optional<std::vector<JetField>> JetTableReader::crack(QByteArrayView row) const {
@@ -335,13 +344,14 @@ std::optional<RecordValues> JetTableReader::readRow(JetRowLocation location) {
         return std::nullopt;
     const std::optional<std::vector<JetField>> fields = crack(row->bytes);
     if (!fields)
-        fail(QStringLiteral("a row of %1 cannot be read").arg(tableName_));
+        fail(QCoreApplication::translate("JetTableReader", "a row of %1 cannot be read").arg(tableName_));
     RecordValues values(definition_.columns().size());
     for (qsizetype c = 0; c < values.size(); ++c) {
         const JetColumn& column = definition_.columns().at(c);
         std::optional<QVariant> v = value(column, row->bytes, fields->at(size_t(c)));
         if (!v)
-            fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely")
+            fail(QCoreApplication::translate("JetTableReader",
+                                             "the field %1 of a row of %2 cannot be read completely")
                      .arg(column.name, tableName_));
         values[c] = std::move(*v);
     }
@@ -365,7 +375,8 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
             return false;
         const std::optional<JetRowSpan> span = JetPage::rowSpan(page, entry);
         if (!span)
-            fail(QStringLiteral("a row of %1 lies outside its page").arg(tableName_));
+            fail(QCoreApplication::translate("JetTableReader", "a row of %1 lies outside its page")
+                     .arg(tableName_));
         if (!span->overflow)
             row = page.sliced(span->start, span->size);
     }
@@ -377,7 +388,7 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
     }
     const std::optional<std::vector<JetField>> fields = crack(row);
     if (!fields)
-        fail(QStringLiteral("a row of %1 cannot be read").arg(tableName_));
+        fail(QCoreApplication::translate("JetTableReader", "a row of %1 cannot be read").arg(tableName_));
     const JetColumn& c = definition_.columns().at(column);
     const JetField& field = fields->at(size_t(column));
     if (field.null && c.type != kJetBool)
@@ -385,7 +396,8 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
     if (c.type == kJetText || c.type == kJetMemo) {
         QByteArrayView stored = row.sliced(field.start, field.size);
         if (c.type == kJetMemo && !longValue(stored, &window, &longBytes_, &stored))
-            fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely")
+            fail(QCoreApplication::translate("JetTableReader",
+                                             "the field %1 of a row of %2 cannot be read completely")
                      .arg(c.name, tableName_));
         // Text kept as UTF-16 is matched where it lies; compressed text is decoded first.
         if (stored.size() >= 2 && uchar(stored[0]) == 0xFF && uchar(stored[1]) == 0xFE)
@@ -394,7 +406,9 @@ bool JetTableReader::matches(JetRowLocation location, int column, const TextMatc
     }
     const std::optional<QVariant> v = value(c, row, field);
     if (!v)
-        fail(QStringLiteral("the field %1 of a row of %2 cannot be read completely").arg(c.name, tableName_));
+        fail(QCoreApplication::translate("JetTableReader",
+                                         "the field %1 of a row of %2 cannot be read completely")
+                 .arg(c.name, tableName_));
     return !v->isNull() && matcher.matches(v->toString());
 }
 

@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 
+#include <QCoreApplication>
+
 namespace maaref {
 namespace {
 
@@ -91,20 +93,36 @@ struct JetTableWriter::Work {
 JetTableWriter::JetTableWriter(JetFile& file, JetTableReader& reader, QString tableName)
     : file_(file), reader_(reader), tableName_(std::move(tableName)) {}
 
-void JetTableWriter::refuse(const QString& action, const QString& why) const {
-    throw EOleException(QStringLiteral("%1: the record cannot be %2: %3; nothing was written to the file")
-                            .arg(file_.path(), action, why));
+void JetTableWriter::refuse(RecordChange action, const QString& why) const {
+    QString text;
+    switch (action) {
+        case RecordChange::Save:
+            text = QCoreApplication::translate(
+                "JetTableWriter", "%1: the record cannot be saved: %2; nothing was written to the file");
+            break;
+        case RecordChange::Add:
+            text = QCoreApplication::translate(
+                "JetTableWriter", "%1: the record cannot be added: %2; nothing was written to the file");
+            break;
+        case RecordChange::Delete:
+            text = QCoreApplication::translate(
+                "JetTableWriter", "%1: the record cannot be deleted: %2; nothing was written to the file");
+            break;
+    }
+    throw EOleException(text.arg(file_.path(), why));
 }
 
 QString JetTableWriter::layoutRefusal() const {
     const JetTableDefinition& def = reader_.definition();
     if (!def.fullyUnderstood())
-        return QStringLiteral("the definition of table %1 holds parts this program does not know")
+        return QCoreApplication::translate(
+                   "JetTableWriter", "the definition of table %1 holds parts this program does not know")
             .arg(tableName_);
     for (const JetColumn& column : def.columns())
         if (column.number >= def.maxColumns() ||
             (column.fixed() && column.fixedOffset + column.length > kMostRowSize))
-            return QStringLiteral("the definition of table %1 holds parts this program does not know")
+            return QCoreApplication::translate(
+                       "JetTableWriter", "the definition of table %1 holds parts this program does not know")
                 .arg(tableName_);
     return {};
 }
@@ -153,7 +171,9 @@ QByteArray JetTableWriter::encodeRow(Work& work, const std::vector<QByteArray>& 
     }
     row.append(mask);
     if (row.size() > kMostRowSize)
-        refuse(QStringLiteral("saved"), QStringLiteral("the record is larger than a row of the file can be"));
+        refuse(RecordChange::Save,
+               QCoreApplication::translate("JetTableWriter",
+                                           "the record is larger than a row of the file can be"));
     return row;
 }
 
@@ -163,9 +183,10 @@ QByteArray JetTableWriter::encodeValue(Work& work, int c, const QVariant& value)
         case kJetText: {
             const QString text = value.toString();
             if (text.size() > column.length / 2)
-                refuse(QStringLiteral("saved"), QStringLiteral("the field %1 holds at most %2 characters")
-                                                    .arg(column.name)
-                                                    .arg(column.length / 2));
+                refuse(RecordChange::Save, QCoreApplication::translate(
+                                               "JetTableWriter", "the field %1 holds at most %2 characters")
+                                               .arg(column.name)
+                                               .arg(column.length / 2));
             return encodeText(text, column.compressed);
         }
         case kJetMemo:
@@ -174,13 +195,16 @@ QByteArray JetTableWriter::encodeValue(Work& work, int c, const QVariant& value)
             bool ok = false;
             const qint32 number = value.toString().trimmed().toInt(&ok);
             if (!ok)
-                refuse(QStringLiteral("saved"),
-                       QStringLiteral("the field %1 holds whole numbers").arg(column.name));
+                refuse(RecordChange::Save,
+                       QCoreApplication::translate("JetTableWriter", "the field %1 holds whole numbers")
+                           .arg(column.name));
             return le32Bytes(quint32(number));
         }
         default:
-            refuse(QStringLiteral("saved"),
-                   QStringLiteral("this program does not write fields of the kind of %1").arg(column.name));
+            refuse(RecordChange::Save,
+                   QCoreApplication::translate("JetTableWriter",
+                                               "this program does not write fields of the kind of %1")
+                       .arg(column.name));
     }
 }
 
@@ -188,7 +212,8 @@ QByteArray JetTableWriter::writeLongValue(Work& work, const QByteArray& bytes) {
     using Kind = JetLongValueReference::Kind;
     const quint32 length = quint32(bytes.size());
     if (length > jet::kLongValueLengthMask)
-        refuse(QStringLiteral("saved"), QStringLiteral("a text is too long for the file"));
+        refuse(RecordChange::Save,
+               QCoreApplication::translate("JetTableWriter", "a text is too long for the file"));
     if (bytes.size() <= kMostInlineLongValue)
         return JetLongValueReference{Kind::kInline, length, 0}.encode() + bytes;
     if (bytes.size() <= kMostLongValueRow)
@@ -202,7 +227,8 @@ QByteArray JetTableWriter::writeLongValue(Work& work, const QByteArray& bytes) {
         const auto [number, row] = jet::RowLocation::unpack(places[i]);
         JetDataPage& values = work.page(number);
         if (row >= values.rowCount() || values.row(row).bytes.size() < jet::kLongValueLinkSize)
-            refuse(QStringLiteral("saved"), QStringLiteral("a long text could not be placed in the file"));
+            refuse(RecordChange::Save, QCoreApplication::translate(
+                                           "JetTableWriter", "a long text could not be placed in the file"));
         qToLittleEndian<quint32>(places[i + 1], values.row(row).bytes.data());
     }
     return JetLongValueReference{Kind::kChain, length, places.front()}.encode();
@@ -226,7 +252,8 @@ void JetTableWriter::freeLongValue(Work& work, QByteArrayView field) {
         },
         [&](JetRowLocation place, QByteArrayView) { places.push_back(place); });
     if (!whole)
-        refuse(QStringLiteral("saved"), QStringLiteral("a long text of the record cannot be found"));
+        refuse(RecordChange::Save,
+               QCoreApplication::translate("JetTableWriter", "a long text of the record cannot be found"));
     for (const JetRowLocation place : places) {
         const auto [page, row] = jet::RowLocation::unpack(place);
         JetDataPage::Row& r = work.page(page).row(row);
@@ -254,12 +281,14 @@ quint32 JetTableWriter::allocatePage(Work& work, quint32 after) {
     }
     const quint32 page = work.change.addPage();
     if (page > 0xFFFFFF)
-        refuse(QStringLiteral("saved"),
-               QStringLiteral("the file has reached the largest size of its format"));
+        refuse(RecordChange::Save,
+               QCoreApplication::translate("JetTableWriter",
+                                           "the file has reached the largest size of its format"));
     if (!work.freePageMap.set(work.change, page, false) &&
         !work.freePageMap.moveToCover(work.change, page, page + 1))
-        refuse(QStringLiteral("saved"),
-               QStringLiteral("the file's map of free pages cannot take another page"));
+        refuse(RecordChange::Save,
+               QCoreApplication::translate("JetTableWriter",
+                                           "the file's map of free pages cannot take another page"));
     return page;
 }
 
@@ -323,8 +352,9 @@ quint32 JetTableWriter::placeTableRow(Work& work, const QByteArray& row, int fla
     work.change.page(number) = JetDataPage::emptyTablePage(work.def.firstPage());
     work.pages.erase(number);
     if (!work.owned.set(work.change, number, true))
-        refuse(QStringLiteral("saved"),
-               QStringLiteral("the table's map of its pages cannot take another page"));
+        refuse(RecordChange::Save,
+               QCoreApplication::translate("JetTableWriter",
+                                           "the table's map of its pages cannot take another page"));
     work.lastDataPage = number;
     JetDataPage& page = work.page(number);
     const int added = page.add(row, flags);
@@ -334,7 +364,8 @@ quint32 JetTableWriter::placeTableRow(Work& work, const QByteArray& row, int fla
 void JetTableWriter::finish(Work& work, int rowCountChange) {
     for (auto& [number, page] : work.pages) {
         if (!page.fits())
-            refuse(QStringLiteral("saved"), QStringLiteral("a page of the file would overflow"));
+            refuse(RecordChange::Save,
+                   QCoreApplication::translate("JetTableWriter", "a page of the file would overflow"));
         work.change.page(number) = page.packed();
         // A page of long values is listed free exactly when it holds none (one the file listed
         // free may have taken values in this change); a page of the table's rows is never free.
@@ -352,7 +383,7 @@ void JetTableWriter::finish(Work& work, int rowCountChange) {
 void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumns,
                                    std::optional<qint32> oldKey, JetRowLocation oldPlace,
                                    std::optional<qint32> newKey, JetRowLocation newPlace,
-                                   const QString& action) {
+                                   RecordChange action) {
     const QVector<JetColumn>& columns = work.def.columns();
     auto columnByNumber = [&](int number) -> const JetColumn* {
         for (const JetColumn& column : columns)
@@ -383,10 +414,11 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
                 if (const JetColumn* c = columnByNumber(number);
                     c && changedColumns.contains(int(c - columns.data())))
                     named = c;
-            refuse(action,
-                   QStringLiteral("the field %1 is part of the index %2 of the file, which this program "
-                                  "does not keep up to date")
-                       .arg(named ? named->name : QStringLiteral("?"), index.name));
+            refuse(action, QCoreApplication::translate(
+                               "JetTableWriter",
+                               "the field %1 is part of the index %2 of the file, which this program "
+                               "does not keep up to date")
+                               .arg(named ? named->name : QStringLiteral("?"), index.name));
         }
 
         const QByteArray entry = oldKey ? longKeyEntry(*oldKey, oldPlace) : longKeyEntry(*newKey, newPlace);
@@ -394,7 +426,8 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
         auto takePage = [&]() {
             const quint32 page = allocatePage(work, 0);
             if (!indexPages.set(work.change, page, true))
-                refuse(action, QStringLiteral(
+                refuse(action, QCoreApplication::translate(
+                                   "JetTableWriter",
                                    "the index %1 would need another page, which its map of pages cannot take")
                                    .arg(index.name));
             return page;
@@ -412,14 +445,18 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
             case JetIndexTree::Outcome::kDone:
                 break;
             case JetIndexTree::Outcome::kUnreadable:
-                refuse(action, QStringLiteral("the index %1 of the file cannot be read").arg(index.name));
+                refuse(action, QCoreApplication::translate("JetTableWriter",
+                                                           "the index %1 of the file cannot be read")
+                                   .arg(index.name));
             case JetIndexTree::Outcome::kNotListed:
-                refuse(action,
-                       QStringLiteral("the index %1 of the file does not list the record").arg(index.name));
+                refuse(action, QCoreApplication::translate(
+                                   "JetTableWriter", "the index %1 of the file does not list the record")
+                                   .arg(index.name));
             case JetIndexTree::Outcome::kTooLarge:
-                refuse(action,
-                       QStringLiteral("the index %1 would need another page, which this program does not add")
-                           .arg(index.name));
+                refuse(action, QCoreApplication::translate(
+                                   "JetTableWriter",
+                                   "the index %1 would need another page, which this program does not add")
+                                   .arg(index.name));
         }
         // The count of entries the index keeps in the table's definition.
         QByteArray& definition = work.change.page(work.def.firstPage());
@@ -435,21 +472,22 @@ void JetTableWriter::changeIndexes(Work& work, const QVector<int>& changedColumn
 
 void JetTableWriter::update(JetRowLocation location, const RecordValues& values, const QVector<bool>& changed,
                             JetChange& change) {
-    const QString saved = QStringLiteral("saved");
+    const RecordChange saved = RecordChange::Save;
     Work work(file_, change, reader_.definition().firstPage());
     const QVector<JetColumn>& columns = work.def.columns();
     const std::optional<JetTableReader::RowBytes> current = reader_.rowBytes(location);
     if (!current)
-        refuse(saved, QStringLiteral("it is no longer in the file"));
+        refuse(saved, QCoreApplication::translate("JetTableWriter", "it is no longer in the file"));
     const std::optional<std::vector<JetField>> fields = reader_.crack(current->bytes);
     if (!fields)
-        refuse(saved, QStringLiteral("its row in the file cannot be read"));
+        refuse(saved, QCoreApplication::translate("JetTableWriter", "its row in the file cannot be read"));
     QVector<int> changedColumns;
     for (qsizetype c = 0; c < columns.size(); ++c)
         if (changed.value(c)) {
             if (columns.at(c).autoNumber())
-                refuse(saved,
-                       QStringLiteral("the field %1 is numbered by the database").arg(columns.at(c).name));
+                refuse(saved, QCoreApplication::translate("JetTableWriter",
+                                                          "the field %1 is numbered by the database")
+                                  .arg(columns.at(c).name));
             changedColumns.append(int(c));
         }
     if (changedColumns.isEmpty())
@@ -507,7 +545,7 @@ void JetTableWriter::update(JetRowLocation location, const RecordValues& values,
 
 JetRowLocation JetTableWriter::insert(const RecordValues& values, const QVector<bool>& changed,
                                       JetChange& change) {
-    const QString added = QStringLiteral("added");
+    const RecordChange added = RecordChange::Add;
     Work work(file_, change, reader_.definition().firstPage());
     const QVector<JetColumn>& columns = work.def.columns();
     std::vector<QByteArray> raw(size_t(columns.size()));
@@ -518,7 +556,9 @@ JetRowLocation JetTableWriter::insert(const RecordValues& values, const QVector<
         if (column.autoNumber() && column.type == kJetLong) {
             const quint32 next = work.def.nextAutoNumber() + 1;
             if (next > 0x7FFFFFFF)
-                refuse(added, QStringLiteral("the numbers of the field %1 are used up").arg(column.name));
+                refuse(added, QCoreApplication::translate("JetTableWriter",
+                                                          "the numbers of the field %1 are used up")
+                                  .arg(column.name));
             key = qint32(next);
             raw[size_t(c)] = le32Bytes(next);
             present[size_t(c)] = true;
@@ -540,15 +580,15 @@ JetRowLocation JetTableWriter::insert(const RecordValues& values, const QVector<
 }
 
 void JetTableWriter::remove(JetRowLocation location, JetChange& change) {
-    const QString deleted = QStringLiteral("deleted");
+    const RecordChange deleted = RecordChange::Delete;
     Work work(file_, change, reader_.definition().firstPage());
     const QVector<JetColumn>& columns = work.def.columns();
     const std::optional<JetTableReader::RowBytes> current = reader_.rowBytes(location);
     if (!current)
-        refuse(deleted, QStringLiteral("it is no longer in the file"));
+        refuse(deleted, QCoreApplication::translate("JetTableWriter", "it is no longer in the file"));
     const std::optional<std::vector<JetField>> fields = reader_.crack(current->bytes);
     if (!fields)
-        refuse(deleted, QStringLiteral("its row in the file cannot be read"));
+        refuse(deleted, QCoreApplication::translate("JetTableWriter", "its row in the file cannot be read"));
     std::optional<qint32> key;
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const JetField& f = fields->at(size_t(c));

@@ -13,6 +13,9 @@ namespace maaref {
 class JetChange;
 class JetFile;
 
+// What a change does to a record; a refusal names it in a sentence of its own for each.
+enum class RecordChange { Save, Add, Delete };
+
 class JetTableWriter {
 public:
     // `reader` reads the table as the file holds it now.
@@ -42,8 +45,8 @@ private:
     void finish(Work& work, int rowCountChange);
     void changeIndexes(Work& work, const QVector<int>& changedColumns, std::optional<qint32> oldKey,
                        JetRowLocation oldPlace, std::optional<qint32> newKey, JetRowLocation newPlace,
-                       const QString& action);
-    [[noreturn]] void refuse(const QString& action, const QString& why) const;
+                       RecordChange action);
+    [[noreturn]] void refuse(RecordChange action, const QString& why) const;
 
     JetFile& file_;
     JetTableReader& reader_;

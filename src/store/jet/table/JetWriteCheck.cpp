@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 
+#include <QCoreApplication>
+
 namespace maaref {
 namespace {
 
@@ -26,7 +28,7 @@ JetUsageMap readMap(const JetFile& file, quint32 pointer, const QString& name) {
     try {
         return JetUsageMap::read(file, pointer);
     } catch (const EOleException&) {
-        throw Damage{QStringLiteral("%1 cannot be read").arg(name)};
+        throw Damage{QCoreApplication::translate("JetWriteCheck", "%1 cannot be read").arg(name)};
     }
 }
 
@@ -70,13 +72,15 @@ public:
                 if (i == 0)
                     leaves = page.leaf();
                 else if (page.leaf() != leaves)
-                    fail(level.at(i), QStringLiteral("lies at the wrong depth"));
+                    fail(level.at(i),
+                         QCoreApplication::translate("JetWriteCheck", "lies at the wrong depth"));
                 if (leaves) {
                     checkLink(level, i, page);
                     for (const QByteArray& entry : page.entries()) {
                         if (entry.size() != kKeyEntrySize ||
                             (!entries_.isEmpty() && entry <= entries_.last()))
-                            fail(level.at(i), QStringLiteral("holds an entry out of order"));
+                            fail(level.at(i),
+                                 QCoreApplication::translate("JetWriteCheck", "holds an entry out of order"));
                         entries_.append(entry);
                     }
                     lastOf_[level.at(i)] = page.entries().isEmpty() ? QByteArray() : page.entries().last();
@@ -84,7 +88,8 @@ public:
                 }
                 for (const QByteArray& entry : page.entries()) {
                     if (entry.size() != kKeyEntrySize + 4)
-                        fail(level.at(i), QStringLiteral("holds an entry of the wrong size"));
+                        fail(level.at(i), QCoreApplication::translate("JetWriteCheck",
+                                                                      "holds an entry of the wrong size"));
                     const quint32 child = JetIndexPage::childOf(entry);
                     below.append(child);
                     named_.push_back({child, entry.chopped(4), level.at(i)});
@@ -92,18 +97,18 @@ public:
                 if (page.tail() != 0)
                     below.append(page.tail());
                 else if (page.entries().isEmpty())
-                    fail(level.at(i), QStringLiteral("names no page below it"));
+                    fail(level.at(i), QCoreApplication::translate("JetWriteCheck", "names no page below it"));
             }
             if (leaves) {
                 settleNames();
                 return entries_;
             }
             if (below.isEmpty())
-                fail(level.first(), QStringLiteral("names no page below it"));
+                fail(level.first(), QCoreApplication::translate("JetWriteCheck", "names no page below it"));
             levels_.append(level);
             level = below;
         }
-        fail(root, QStringLiteral("leads down too many levels"));
+        fail(root, QCoreApplication::translate("JetWriteCheck", "leads down too many levels"));
     }
 
 private:
@@ -114,24 +119,27 @@ private:
     };
 
     [[noreturn]] void fail(quint32 page, const QString& what) const {
-        throw Damage{QStringLiteral("%1: page %2 %3").arg(name_).arg(page).arg(what)};
+        throw Damage{
+            QCoreApplication::translate("JetWriteCheck", "%1: page %2 %3").arg(name_).arg(page).arg(what)};
     }
 
     JetIndexPage load(quint32 number) {
         if (number < 3 || number >= file_.pageCount())
-            fail(number, QStringLiteral("lies outside the file"));
+            fail(number, QCoreApplication::translate("JetWriteCheck", "lies outside the file"));
         if (!seen_.insert(number).second)
-            fail(number, QStringLiteral("is reached twice"));
+            fail(number, QCoreApplication::translate("JetWriteCheck", "is reached twice"));
         const QByteArray bytes = file_.page(number);
         const std::optional<JetIndexPage> page = JetIndexPage::read(bytes);
         if (!page)
-            fail(number, QStringLiteral("is not a page of an index that can be read"));
+            fail(number,
+                 QCoreApplication::translate("JetWriteCheck", "is not a page of an index that can be read"));
         if (JetPage::tableOf(bytes) != def_.firstPage())
-            fail(number, QStringLiteral("belongs to another table"));
+            fail(number, QCoreApplication::translate("JetWriteCheck", "belongs to another table"));
         if (free_.contains(number))
-            fail(number, QStringLiteral("is listed as free"));
+            fail(number, QCoreApplication::translate("JetWriteCheck", "is listed as free"));
         if (!pages_.contains(number))
-            fail(number, QStringLiteral("is not in the index's map of its pages"));
+            fail(number,
+                 QCoreApplication::translate("JetWriteCheck", "is not in the index's map of its pages"));
         return *page;
     }
 
@@ -139,7 +147,8 @@ private:
         const quint32 previous = i > 0 ? leaves.at(i - 1) : 0;
         const quint32 next = i + 1 < leaves.size() ? leaves.at(i + 1) : 0;
         if (page.previous() != previous || page.next() != next)
-            fail(leaves.at(i), QStringLiteral("is not linked to the leaves beside it"));
+            fail(leaves.at(i),
+                 QCoreApplication::translate("JetWriteCheck", "is not linked to the leaves beside it"));
     }
 
     // A node names each page below but its last by the last entry under that page.
@@ -156,7 +165,9 @@ private:
         }
         for (const Named& named : named_)
             if (last[named.page] != named.name)
-                fail(named.node, QStringLiteral("names a page below it by an entry that is not its last"));
+                fail(named.node,
+                     QCoreApplication::translate("JetWriteCheck",
+                                                 "names a page below it by an entry that is not its last"));
     }
 
     const JetFile& file_;
@@ -174,13 +185,19 @@ private:
 QString check(const JetFile& file, const JetTableDefinition& def, const QString& tableName,
               const std::vector<JetRowLocation>& rows) {
     const JetUsageMap free =
-        readMap(file, jet::kFreePageMapPlace, QStringLiteral("the file's map of free pages"));
+        readMap(file, jet::kFreePageMapPlace,
+                QCoreApplication::translate("JetWriteCheck", "the file's map of free pages"));
     const JetUsageMap owned =
-        readMap(file, def.usedPages(), QStringLiteral("the map of the pages of %1").arg(tableName));
-    readMap(file, def.pagesWithRoom(), QStringLiteral("the map of the pages of %1 with room").arg(tableName));
+        readMap(file, def.usedPages(),
+                QCoreApplication::translate("JetWriteCheck", "the map of the pages of %1").arg(tableName));
+    readMap(
+        file, def.pagesWithRoom(),
+        QCoreApplication::translate("JetWriteCheck", "the map of the pages of %1 with room").arg(tableName));
     for (const quint32 page : owned.pages())
         if (page < file.pageCount() && free.contains(page))
-            return QStringLiteral("page %1 of %2 is also listed as free").arg(page).arg(tableName);
+            return QCoreApplication::translate("JetWriteCheck", "page %1 of %2 is also listed as free")
+                .arg(page)
+                .arg(tableName);
 
     QString name;
     const JetIndexData* index = keptIndex(def, &name);
@@ -188,8 +205,10 @@ QString check(const JetFile& file, const JetTableDefinition& def, const QString&
         return {};
     const JetUsageMap pages =
         readMap(file, index->usedPages,
-                QStringLiteral("the map of the pages of the key index %1 of %2").arg(name, tableName));
-    const QString ofIndex = QStringLiteral("the key index %1 of %2").arg(name, tableName);
+                QCoreApplication::translate("JetWriteCheck", "the map of the pages of the key index %1 of %2")
+                    .arg(name, tableName));
+    const QString ofIndex =
+        QCoreApplication::translate("JetWriteCheck", "the key index %1 of %2").arg(name, tableName);
     const QVector<QByteArray> entries = IndexWalk(file, def, free, pages, ofIndex).walk(index->firstPage);
     // The index lists each row once, at its place (the count of entries the definition keeps is not
     // held to: other writers of the format leave it behind), and new numbers follow the largest.
@@ -205,12 +224,14 @@ QString check(const JetFile& file, const JetTableDefinition& def, const QString&
     std::sort(listed.begin(), listed.end());
     std::sort(held.begin(), held.end());
     if (listed != held)
-        return QStringLiteral("%1 does not list the rows the table holds (%2 entries for %3 rows)")
+        return QCoreApplication::translate(
+                   "JetWriteCheck", "%1 does not list the rows the table holds (%2 entries for %3 rows)")
             .arg(ofIndex)
             .arg(listed.size())
             .arg(held.size());
     if (def.nextAutoNumber() < largest)
-        return QStringLiteral("the definition of %1 would number a new record with a number in use")
+        return QCoreApplication::translate(
+                   "JetWriteCheck", "the definition of %1 would number a new record with a number in use")
             .arg(tableName);
     return {};
 }
