@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchHighlight.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
+#include <functional>
 
 namespace maaref {
 namespace {
@@ -15,8 +20,90 @@ const QColor kCurrentColour(0xFF, 0x96, 0x32);
 
 }  // namespace
 
+// Calls `moved` once the box has settled after what may change the part of its text in view:
+// a scroll, a new size, font or direction. Never at once: the box scrolls in the middle of laying
+// its text out (also while the highlight is being set), where setting it again would pull the
+// ground from under the box.
+class MatchHighlight::ViewWatch : public QObject {
+public:
+    ViewWatch(QPlainTextEdit& box, std::function<void()> moved) : box_(&box), moved_(std::move(moved)) {
+        connect(box.verticalScrollBar(), &QScrollBar::valueChanged, this, &ViewWatch::later);
+        connect(box.horizontalScrollBar(), &QScrollBar::valueChanged, this, &ViewWatch::later);
+        box.installEventFilter(this);
+        box.viewport()->installEventFilter(this);
+    }
+
+    void later() {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending_ = false;
+                if (box_)
+                    moved_();
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+            event->type() == QEvent::LayoutDirectionChange)
+            later();
+        return false;
+    }
+
+private:
+    QPointer<QPlainTextEdit> box_;
+    std::function<void()> moved_;
+    bool pending_ = false;
+};
+
+namespace {
+
+// The start of the line before the one holding `position`, within its paragraph; the paragraph's
+// start when that line is its first.
+qsizetype lineBefore(const QTextDocument& document, int position) {
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid())
+        return 0;
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(position - block.position()) : QTextLine();
+    if (!line.isValid() || line.lineNumber() == 0)
+        return block.position();
+    return block.position() + layout->lineAt(line.lineNumber() - 1).textStart();
+}
+
+// The end of the line after the one holding `position`, within its paragraph; the paragraph's end
+// when that line is its last.
+qsizetype lineAfter(const QTextDocument& document, int position) {
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid())
+        return document.characterCount();
+    const qsizetype blockEnd = block.position() + block.length();
+    const QTextLayout* layout = block.layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(position - block.position()) : QTextLine();
+    if (!line.isValid() || line.lineNumber() + 1 >= layout->lineCount())
+        return blockEnd;
+    const QTextLine next = layout->lineAt(line.lineNumber() + 1);
+    return block.position() + next.textStart() + next.textLength();
+}
+
+}  // namespace
+
+MatchHighlight::MatchHighlight(QPlainTextEdit& box)
+    : box_(box), viewWatch_(std::make_unique<ViewWatch>(box, [this] {
+          if (!spans_.empty())
+              draw();
+      })) {}
+
+MatchHighlight::~MatchHighlight() = default;
+
 void MatchHighlight::show(std::vector<MatchSpan> spans) {
     spans_ = std::move(spans);
+    longest_ = 0;
+    for (const MatchSpan& span : spans_) longest_ = std::max(longest_, span.length);
     current_ = -1;
     draw();
 }
@@ -67,7 +154,6 @@ bool MatchHighlight::step(bool forward) {
 
 void MatchHighlight::goTo(int index) {
     current_ = index;
-    draw();
     const MatchSpan& span = spans_[size_t(index)];
     QTextCursor end(box_.document());
     end.setPosition(
@@ -80,25 +166,50 @@ void MatchHighlight::goTo(int index) {
     if (!view.contains(box_.cursorRect(start)) || !view.contains(box_.cursorRect(end)))
         box_.centerCursor();
     box_.ensureCursorVisible();
+    // Drawn where the box shows the match now.
+    draw();
 }
 
 void MatchHighlight::draw() {
+    // Setting the highlight lays text out, which may scroll the box: once this one is set, the
+    // watch draws again where the box has come to.
+    if (drawing_) {
+        viewWatch_->later();
+        return;
+    }
+    drawing_ = true;
     QList<QTextEdit::ExtraSelection> selections;
-    selections.reserve(qsizetype(spans_.size()));
-    const int last = box_.document()->characterCount() - 1;
-    for (size_t i = 0; i < spans_.size(); ++i) {
-        const MatchSpan& span = spans_[i];
-        if (span.length == 0 || span.start >= last)
-            continue;
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(box_.document());
-        selection.cursor.setPosition(int(span.start));
-        selection.cursor.setPosition(int(std::min<qsizetype>(span.start + span.length, last)),
-                                     QTextCursor::KeepAnchor);
-        selection.format.setBackground(int(i) == current_ ? kCurrentColour : kMatchColour);
-        selections.append(selection);
+    const QTextDocument& document = *box_.document();
+    const qsizetype last = document.characterCount() - 1;
+    if (!spans_.empty() && last > 0) {
+        // The lines in view and a screen's height either side, so that a short scroll shows them
+        // at once: from the line a screen above the view to the line a screen below it, whichever
+        // way the text reads (a line is one stretch of the text), and a line more either side, so
+        // that a match at the edge is never left out.
+        const QRect view = box_.viewport()->rect();
+        const qsizetype from =
+            lineBefore(document, box_.cursorForPosition(QPoint(0, view.top() - view.height())).position());
+        const qsizetype to = lineAfter(
+            document, box_.cursorForPosition(QPoint(view.right(), view.bottom() + view.height())).position());
+        // The matches are in text order: the first that may reach into the lines, then on while
+        // they start within them.
+        auto it = std::partition_point(spans_.begin(), spans_.end(),
+                                       [&](const MatchSpan& span) { return span.start + longest_ <= from; });
+        for (; it != spans_.end() && it->start < to; ++it) {
+            const MatchSpan& span = *it;
+            if (span.length == 0 || span.start >= last || span.start + span.length <= from)
+                continue;
+            QTextEdit::ExtraSelection selection;
+            selection.cursor = QTextCursor(box_.document());
+            selection.cursor.setPosition(int(span.start));
+            selection.cursor.setPosition(int(std::min<qsizetype>(span.start + span.length, last)),
+                                         QTextCursor::KeepAnchor);
+            selection.format.setBackground(it - spans_.begin() == current_ ? kCurrentColour : kMatchColour);
+            selections.append(selection);
+        }
     }
     box_.setExtraSelections(selections);
+    drawing_ = false;
 }
 
 }  // namespace maaref

@@ -4,6 +4,7 @@
 
 #include "TextMatcher.h"
 
+#include <memory>
 #include <vector>
 
 class QPlainTextEdit;
@@ -13,11 +14,19 @@ namespace maaref {
 // Every match is drawn as an extra selection of the box (never part of its text); the current
 // one stands out. Moving to a match puts the caret at its start, without selecting anything, and
 // scrolls the box so that the match is in view.
+//
+// A text may hold hundreds of thousands of matches, so only those on the lines in view are drawn:
+// the matches are kept in text order, and whenever the view moves (scrolled, resized, another font)
+// the few on its lines are looked up and drawn again. The cost of a step or a move does not grow
+// with the number of matches.
 class MatchHighlight {
 public:
-    explicit MatchHighlight(QPlainTextEdit& box) : box_(box) {}
+    explicit MatchHighlight(QPlainTextEdit& box);
+    ~MatchHighlight();
+    MatchHighlight(const MatchHighlight&) = delete;
+    MatchHighlight& operator=(const MatchHighlight&) = delete;
 
-    // Draws `spans` (positions in the box's text); none of them is current yet.
+    // Draws `spans` (positions in the box's text, in text order); none of them is current yet.
     void show(std::vector<MatchSpan> spans);
     void clear();
 
@@ -34,11 +43,18 @@ public:
 
 private:
     void goTo(int index);
+    // Draws the matches on the lines in view (and a line either side of them).
     void draw();
 
     QPlainTextEdit& box_;
     std::vector<MatchSpan> spans_;
     int current_ = -1;
+    // The longest match, to find the first that may reach into a stretch of the text.
+    qsizetype longest_ = 0;
+    bool drawing_ = false;
+    // Redraws when the view moves; goes with this object.
+    class ViewWatch;
+    std::unique_ptr<ViewWatch> viewWatch_;
 };
 
 }  // namespace maaref
