@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MatchHighlight.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <algorithm>
 #include <functional>
 
@@ -17,6 +19,13 @@ namespace {
 // current one. The text keeps its own colour.
 const QColor kMatchColour(0xFF, 0xEB, 0x7A);
 const QColor kCurrentColour(0xFF, 0x96, 0x32);
+
+// A text up to this long has its matches found at once (the matcher takes a few milliseconds);
+// a longer one has those of its start found at once and the rest beside the window.
+constexpr qsizetype kFoundAtOnce = 100'000;
+// The matches found in a text's start that reach into its last characters may come out otherwise
+// in the whole text (marks and blanks after them, a ligature cut): those are left to the finding.
+constexpr qsizetype kUnsureEnd = 1'000;
 
 }  // namespace
 
@@ -100,7 +109,69 @@ MatchHighlight::MatchHighlight(QPlainTextEdit& box)
 
 MatchHighlight::~MatchHighlight() = default;
 
+void MatchHighlight::show(const TextMatcher& matcher, const QString& text, bool anywhere) {
+    if (text.size() <= kFoundAtOnce || !anywhere) {
+        show(matcher.spans(text));
+        return;
+    }
+    // All of them on a thread of the pool; the copies are the finding's own.
+    auto finding = std::make_shared<std::packaged_task<std::vector<MatchSpan>()>>(
+        [matcher, text] { return matcher.spans(text); });
+    std::future<std::vector<MatchSpan>> all = finding->get_future();
+    const int number = ++finding_;
+    QThreadPool::globalInstance()->start(
+        [finding, number, watch = QPointer<QObject>(viewWatch_.get()), highlight = this] {
+            (*finding)();
+            // Told on the window's thread, where the watch (which goes with the highlight) is alive or not.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [watch, highlight, number] {
+                    if (watch)
+                        highlight->found(number);
+                },
+                Qt::QueuedConnection);
+        });
+    std::vector<MatchSpan> first = matcher.spans(QStringView(text).first(kFoundAtOnce));
+    std::erase_if(first,
+                  [](const MatchSpan& span) { return span.start + span.length > kFoundAtOnce - kUnsureEnd; });
+    all_ = {};
+    if (first.empty()) {
+        // None at the start: the first may be anywhere, so all of them are waited for.
+        adopt(all.get());
+        return;
+    }
+    all_ = std::move(all);
+    adopt(std::move(first));
+}
+
+void MatchHighlight::found(int finding) {
+    if (finding != finding_ || !all_.valid())
+        return;
+    settle();
+    draw();
+}
+
+void MatchHighlight::settle() const {
+    if (!all_.valid())
+        return;
+    spans_ = all_.get();
+    all_ = {};
+    longest_ = 0;
+    for (const MatchSpan& span : spans_) longest_ = std::max(longest_, span.length);
+}
+
+const std::vector<MatchSpan>& MatchHighlight::spans() const {
+    settle();
+    return spans_;
+}
+
 void MatchHighlight::show(std::vector<MatchSpan> spans) {
+    ++finding_;
+    all_ = {};
+    adopt(std::move(spans));
+}
+
+void MatchHighlight::adopt(std::vector<MatchSpan> spans) {
     spans_ = std::move(spans);
     longest_ = 0;
     for (const MatchSpan& span : spans_) longest_ = std::max(longest_, span.length);
@@ -109,8 +180,10 @@ void MatchHighlight::show(std::vector<MatchSpan> spans) {
 }
 
 void MatchHighlight::clear() {
-    if (spans_.empty() && box_.extraSelections().isEmpty())
+    if (spans_.empty() && !all_.valid() && box_.extraSelections().isEmpty())
         return;
+    ++finding_;
+    all_ = {};
     spans_.clear();
     current_ = -1;
     box_.setExtraSelections({});
@@ -124,6 +197,7 @@ bool MatchHighlight::goToFirst() {
 }
 
 bool MatchHighlight::goToLast() {
+    settle();
     if (spans_.empty())
         return false;
     goTo(int(spans_.size()) - 1);
@@ -131,6 +205,7 @@ bool MatchHighlight::goToLast() {
 }
 
 bool MatchHighlight::step(bool forward) {
+    settle();
     if (spans_.empty())
         return false;
     const int caret = box_.textCursor().position();

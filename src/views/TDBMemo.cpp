@@ -116,6 +116,8 @@ void TDBMemo::reload() {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // The same text is left alone, so the caret and the selection stay where the user put them.
     if (text != shownText()) {
+        // The highlight goes first: each of its places would be moved along at every paragraph put in.
+        matches_.clear();
         reloading_ = true;
         setPlainText(text);
         reloading_ = false;
@@ -141,10 +143,15 @@ bool TDBMemo::searched() const {
 void TDBMemo::findMatches() {
     matchesFound_ = true;
     // A box showing a message instead of its text has nothing to highlight.
-    if (loaded_ && searched())
-        matches_.show(dataSet()->filterInForce()->matcher().spans(shownText()));
-    else
+    if (loaded_ && searched()) {
+        const FilterExpression& filter = *dataSet()->filterInForce();
+        const QString& pattern = filter.pattern();
+        const bool anywhere =
+            pattern.size() >= 2 && pattern.startsWith(QLatin1Char('%')) && pattern.endsWith(QLatin1Char('%'));
+        matches_.show(filter.matcher(), shownText(), anywhere);
+    } else {
         matches_.clear();
+    }
 }
 
 void TDBMemo::updateReadOnly() {
