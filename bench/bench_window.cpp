@@ -20,6 +20,7 @@
 #include "TADOTable.h"
 #include "TApplication.h"
 #include "TDBMemo.h"
+#include "TextMatcher.h"
 #include "Unit1.h"
 
 #include <sqlite3.h>
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -195,6 +197,30 @@ void benchMatches(int runs, int steps) {
     std::printf("%-40s %10.1f %10.1f\n", "Last + First on ordinary records", f.median, f.max);
     std::printf("%-40s %10.1f %10.1f\n", "F3 from the first match", fw.median, fw.max);
     std::printf("%-40s %10.1f %10.1f\n", "Shift+F3 from the last match", bw.median, bw.max);
+
+    // What the move cannot do without: the matcher over the whole text, and the text put into a
+    // plain box of the answer box's size and painted.
+    std::vector<double> matcher, filled;
+    const TextMatcher alef(u"%ا%"_qs);
+    QPlainTextEdit plain;
+    plain.setGeometry(form->DBMemo2->geometry());
+    plain.setFont(form->DBMemo2->font());
+    plain.show();
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        const size_t found = alef.spans(huge).size();
+        matcher.push_back(elapsedMs(timer));
+        Q_UNUSED(found);
+        timer.restart();
+        plain.setPlainText(huge);
+        plain.repaint();
+        filled.push_back(elapsedMs(timer));
+        plain.setPlainText(QString());
+    }
+    const Summary m = summary(matcher), p = summary(filled);
+    std::printf("%-40s %10.1f %10.1f\n", "floor: the matcher over the text", m.median, m.max);
+    std::printf("%-40s %10.1f %10.1f\n", "floor: the text into a plain box", p.median, p.max);
     std::fflush(stdout);
     delete form;
 }
@@ -328,8 +354,8 @@ void benchSearch(int runs, const QString& file) {
             totals.push_back(endedAt);
         }
         const Summary a = summary(panelMs), g = summary(gaps), pg = summary(paintGaps), t = summary(totals);
-        std::printf("%-24s %8lld %12.1f %12.1f %12.1f %12.1f\n", p.name, static_cast<long long>(found), a.median,
-                    g.median, pg.median, t.median);
+        std::printf("%-24s %8lld %12.1f %12.1f %12.1f %12.1f\n", p.name, static_cast<long long>(found),
+                    a.median, g.median, pg.median, t.median);
         std::printf("%-24s %8s %12.1f %12.1f %12.1f %12.1f   (max)\n", "", "", a.max, g.max, pg.max, t.max);
         std::fflush(stdout);
     }
