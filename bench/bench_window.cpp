@@ -13,7 +13,10 @@
 //   click on the search button for a phrase not there, a rare phrase and a common one in the
 //   answers. The time from the click to the first paint of the progress panel, and the longest
 //   time the window's loop did not run from the click until the window has settled after the
-//   search (a timer asks every 2 ms; a longer gap is the loop blocked on something).
+//   search (a timer asks every 2 ms; a longer gap is the loop blocked on something, or the thread
+//   waiting for a core), with the most processor time the window's thread used between two of
+//   the timer's calls ("its work": what it did, without the waiting), and the longest time
+//   between two paints of the panel.
 #include "MatchStepper.h"
 #include "MessageBox.h"
 #include "SearchInProgress.h"
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -110,13 +114,26 @@ double elapsedMs(const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The processor time this thread has used, in milliseconds.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The window thread's processor time of the last timedAndPainted: what it worked, without the
+// time it waited for a core (the machine is shared).
+double lastCpuMs = 0;
+
 // Runs `work`, then paints the window as the screen shows it; milliseconds.
 double timedAndPainted(TForm1& form, const std::function<void()>& work) {
     QElapsedTimer timer;
+    const double cpu = threadCpuMs();
     timer.start();
     work();
     QCoreApplication::processEvents();
     form.repaint();
+    lastCpuMs = threadCpuMs() - cpu;
     return elapsedMs(timer);
 }
 
@@ -161,9 +178,10 @@ void benchMatches(int runs, int steps) {
     TADOTable& table = *form->ADOTable1;
     form->repaint();
 
-    std::vector<double> onto, away, floor;
+    std::vector<double> onto, away, floor, ontoCpu, forwardCpu;
     for (int r = 0; r < runs; ++r) {
         onto.push_back(timedAndPainted(*form, [&] { table.Next(); }));
+        ontoCpu.push_back(lastCpuMs);
         away.push_back(timedAndPainted(*form, [&] { table.Prior(); }));
         // An ordinary record on from the first and back: what a move and a paint cost at all.
         floor.push_back(timedAndPainted(*form, [&] {
@@ -178,6 +196,7 @@ void benchMatches(int runs, int steps) {
     bool inOrder = form->DBMemo2->matches().current() == 0;
     for (int i = 0; i < steps; ++i) {
         forward.push_back(timedAndPainted(*form, [&] { stepper->step(true); }));
+        forwardCpu.push_back(lastCpuMs);
         inOrder = inOrder && form->DBMemo2->matches().current() == i + 1;
     }
     // From the far end of the text.
@@ -193,9 +212,13 @@ void benchMatches(int runs, int steps) {
                 static_cast<long long>(huge.size()), matches, inOrder ? "yes" : "NO");
     std::printf("%-40s %10s %10s\n", "matches (ms, painted)", "median", "max");
     std::printf("%-40s %10.1f %10.1f\n", "move onto the record", o.median, o.max);
+    std::printf("%-40s %10.1f %10.1f\n", "  its window thread's processor time", summary(ontoCpu).median,
+                summary(ontoCpu).max);
     std::printf("%-40s %10.1f %10.1f\n", "move away from it", a.median, a.max);
     std::printf("%-40s %10.1f %10.1f\n", "Last + First on ordinary records", f.median, f.max);
     std::printf("%-40s %10.1f %10.1f\n", "F3 from the first match", fw.median, fw.max);
+    std::printf("%-40s %10.1f %10.1f\n", "  F3's window thread's processor time", summary(forwardCpu).median,
+                summary(forwardCpu).max);
     std::printf("%-40s %10.1f %10.1f\n", "Shift+F3 from the last match", bw.median, bw.max);
 
     // What the move cannot do without: the matcher over the whole text, and the text put into a
@@ -237,7 +260,7 @@ void benchPaste(int runs, double megabytes) {
     paragraph.replace(u'\n', u' ');
     TForm1* form = openWindow();
     TADOTable& table = *form->ADOTable1;
-    std::vector<double> paste, move;
+    std::vector<double> paste, move, pasteCpu;
     int whole = 0;
     for (int r = 0; r < runs; ++r) {
         QGuiApplication::clipboard()->setText(paragraph);
@@ -249,6 +272,7 @@ void benchPaste(int runs, double megabytes) {
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier, u"\x16"_qs);
             QCoreApplication::sendEvent(form->DBMemo2, &release);
         }));
+        pasteCpu.push_back(lastCpuMs);
         // The next record's move saves it.
         const int field = table.fieldIndex(u"pasokh"_qs);
         move.push_back(timedAndPainted(*form, [&] { guarded([&] { table.Next(); }); }));
@@ -262,6 +286,8 @@ void benchPaste(int runs, double megabytes) {
                 static_cast<long long>(paragraph.size()), whole, runs);
     std::printf("%-40s %10s %10s\n", "paste (ms, painted)", "median", "max");
     std::printf("%-40s %10.1f %10.1f\n", "Ctrl+V handled", p.median, p.max);
+    std::printf("%-40s %10.1f %10.1f\n", "  its window thread's processor time", summary(pasteCpu).median,
+                summary(pasteCpu).max);
     std::printf("%-40s %10.1f %10.1f\n", "the move that saves it", m.median, m.max);
     std::printf("%-40s %s\n", "the answer box then shows", qPrintable(form->DBMemo2->toPlainText().left(60)));
     std::fflush(stdout);
@@ -300,14 +326,14 @@ void benchSearch(int runs, const QString& file) {
     panel->installEventFilter(&watch);
     std::printf("\nsearch in the answers of %s (%lld records)\n", qPrintable(QFileInfo(file).fileName()),
                 static_cast<long long>(table.recordCount()));
-    std::printf("%-24s %8s %12s %12s %12s %12s\n", "phrase", "found", "panel (ms)", "loop gap", "panel gap",
-                "search (ms)");
+    std::printf("%-24s %8s %12s %12s %12s %12s %12s\n", "phrase", "found", "panel (ms)", "loop gap",
+                "its work", "panel gap", "search (ms)");
     const struct {
         const char* name;
         QString phrase;
     } phrases[] = {{"not there", u"ناپیداواژه"_qs}, {"rare", u"نامه رسان"_qs}, {"common", u"ران"_qs}};
     for (const auto& p : phrases) {
-        std::vector<double> panelMs, gaps, paintGaps, totals;
+        std::vector<double> panelMs, gaps, paintGaps, totals, works;
         qint64 found = 0;
         for (int r = 0; r < runs + 1; ++r) {
             guarded([&] { form->SpeedButton5Click(); });
@@ -318,7 +344,7 @@ void benchSearch(int runs, const QString& file) {
             watch.clock = &clock;
             watch.firstPaint = watch.lastPaint = -1;
             watch.longestBetween = 0;
-            double lastTick = 0, longest = 0, endedAt = -1;
+            double lastTick = 0, longest = 0, endedAt = -1, lastCpu = 0, longestCpu = 0;
             QTimer ticker;
             ticker.setTimerType(Qt::PreciseTimer);
             ticker.setInterval(2);
@@ -326,6 +352,9 @@ void benchSearch(int runs, const QString& file) {
                 const double now = elapsedMs(clock);
                 longest = std::max(longest, now - lastTick);
                 lastTick = now;
+                const double cpu = threadCpuMs();
+                longestCpu = std::max(longestCpu, cpu - lastCpu);
+                lastCpu = cpu;
                 // Settled: 300 ms after the search's end, or after the click when it ran at once.
                 if (endedAt >= 0 && now - endedAt > 300)
                     loop.quit();
@@ -337,6 +366,7 @@ void benchSearch(int runs, const QString& file) {
             QTimer::singleShot(0, [&] {
                 clock.start();
                 lastTick = 0;
+                lastCpu = threadCpuMs();
                 ticker.start();
                 searchAnswers(*form, p.phrase);
                 if (!table.searching() && endedAt < 0)
@@ -350,13 +380,16 @@ void benchSearch(int runs, const QString& file) {
                 continue;  // warm-up
             panelMs.push_back(watch.firstPaint);
             gaps.push_back(longest);
+            works.push_back(longestCpu);
             paintGaps.push_back(watch.longestBetween);
             totals.push_back(endedAt);
         }
-        const Summary a = summary(panelMs), g = summary(gaps), pg = summary(paintGaps), t = summary(totals);
-        std::printf("%-24s %8lld %12.1f %12.1f %12.1f %12.1f\n", p.name, static_cast<long long>(found),
-                    a.median, g.median, pg.median, t.median);
-        std::printf("%-24s %8s %12.1f %12.1f %12.1f %12.1f   (max)\n", "", "", a.max, g.max, pg.max, t.max);
+        const Summary a = summary(panelMs), g = summary(gaps), w = summary(works), pg = summary(paintGaps),
+                      t = summary(totals);
+        std::printf("%-24s %8lld %12.1f %12.1f %12.1f %12.1f %12.1f\n", p.name, static_cast<long long>(found),
+                    a.median, g.median, w.median, pg.median, t.median);
+        std::printf("%-24s %8s %12.1f %12.1f %12.1f %12.1f %12.1f   (max)\n", "", "", a.max, g.max, w.max,
+                    pg.max, t.max);
         std::fflush(stdout);
     }
     delete form;
