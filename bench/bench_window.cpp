@@ -10,13 +10,13 @@
 //   until the key has been handled and the window painted, and whether the next record's move
 //   saved the text whole.
 // - search (with --search FILE.db, e.g. made by make_vocab_db): the window opened on that file; a
-//   click on the search button for a phrase not there, a rare phrase and a common one in the
-//   answers. The time from the click to the first paint of the progress panel, and the longest
-//   time the window's loop did not run from the click until the window has settled after the
-//   search (a timer asks every 2 ms; a longer gap is the loop blocked on something, or the thread
-//   waiting for a core), with the most processor time the window's thread used between two of
-//   the timer's calls ("its work": what it did, without the waiting), and the longest time
-//   between two paints of the panel.
+//   click on the search button for a phrase not there, a rare phrase, a common one and a letter
+//   found in every record, in the answers. The time from the click to the first paint of the
+//   progress panel, and the longest time the window's loop did not run from the click until the
+//   window has settled after the search (a timer asks every 2 ms; a longer gap is the loop blocked
+//   on something, or the thread waiting for a core), with the most processor time the window's
+//   thread used between two of the timer's calls ("its work": what it did, without the waiting),
+//   and the longest time between two paints of the panel.
 #include "MatchStepper.h"
 #include "MessageBox.h"
 #include "SearchInProgress.h"
@@ -331,7 +331,10 @@ void benchSearch(int runs, const QString& file) {
     const struct {
         const char* name;
         QString phrase;
-    } phrases[] = {{"not there", u"ناپیداواژه"_qs}, {"rare", u"نامه رسان"_qs}, {"common", u"ران"_qs}};
+    } phrases[] = {{"not there", u"ناپیداواژه"_qs},
+                   {"rare", u"نامه رسان"_qs},
+                   {"common", u"ران"_qs},
+                   {"in every record", u"ا"_qs}};
     for (const auto& p : phrases) {
         std::vector<double> panelMs, gaps, paintGaps, totals, works;
         qint64 found = 0;
