@@ -68,6 +68,8 @@ private slots:
     void rightToLeft();
     void longText_data();
     void longText();
+    void pasteTooLongToShow_data();
+    void pasteTooLongToShow();
 };
 
 void TestDBMemo::browsingIsReadOnly() {
@@ -495,6 +497,55 @@ void TestDBMemo::rightToLeft() {
     v.key(Qt::Key_Home);
     const bool atRight = v.question->cursorRect().x() > v.question->viewport()->width() / 2;
     QCOMPARE(atRight, direction == Qt::RightToLeft);
+}
+
+void TestDBMemo::pasteTooLongToShow_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("replaceAll");
+    QTest::addColumn<QString>("then");  // what follows the paste: the user's actions
+    QTest::addColumn<bool>("kept");
+    const QString paragraph = persianWords(300'000, 0);
+    const QString lines = persianWords(2'100'000, 80);
+    QTest::newRow("a long paragraph at the end, saved by the next move")
+        << paragraph << false << "next" << true;
+    QTest::newRow("over the whole text, in lines, past the capacity") << lines << true << "next" << true;
+    QTest::newRow("handed over as the focus leaves") << paragraph << false << "search next" << true;
+    QTest::newRow("typing and Enter leave it as it is")
+        << paragraph << false << "type:abc Enter next" << true;
+    QTest::newRow("Esc drops it") << paragraph << false << "Esc next" << false;
+}
+
+void TestDBMemo::pasteTooLongToShow() {
+    QFETCH(QString, pasted);
+    QFETCH(bool, replaceAll);
+    QFETCH(QString, then);
+    QFETCH(bool, kept);
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), fixture::rows(2));
+    fixture::BoxAnswers answers;
+    fixture::Views v;
+    QVERIFY(v.show(v.answer));
+    v.key(replaceAll ? Qt::Key_A : Qt::Key_End, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(pasted);
+    v.key(Qt::Key_V, Qt::ControlModifier);
+    // The box shows the message, keeps the text to hand over and takes no more typing.
+    QCOMPARE(v.table.state(), DataSetState::Edit);
+    QCOMPARE(v.answer->toPlainText(), kCapacity);
+    QVERIFY(v.answer->changed());
+    QVERIFY(v.answer->isReadOnly());
+    QCOMPARE(fileField(folder.path(), u"pasokh"_qs, 0), u"t1 answer"_qs);
+
+    v.run(then);
+    QCOMPARE(v.table.recNo(), 1);
+    QVERIFY(answers.boxes.isEmpty());
+    // The whole text as it would have read in the box, its line breaks stored as CR LF (the field
+    // had none).
+    QString expected = kept ? (replaceAll ? QString() : u"t1 answer"_qs) + pasted : u"t1 answer"_qs;
+    expected.replace(u"\n"_qs, u"\r\n"_qs);
+    QVERIFY(fileField(folder.path(), u"pasokh"_qs, 0) == expected);
+    QCOMPARE(v.answer->toPlainText(), u"t2 answer"_qs);
+    v.table.Prior();
+    QCOMPARE(v.answer->toPlainText(), kept ? kCapacity : u"t1 answer"_qs);
 }
 
 int main(int argc, char* argv[]) {

@@ -46,6 +46,43 @@ bool currentInView(TDBMemo* box) {
     return view.contains(box->cursorRect(start)) && view.contains(box->cursorRect(end));
 }
 
+// An answer of `lines` lines with `word` twice on each, the second after about `filler` more
+// characters, and where each of them starts.
+std::pair<QString, QList<int>> wordOnEveryLine(int lines, const QString& word, int filler = 0) {
+    QString text;
+    QList<int> starts;
+    const QString more = QStringLiteral(" متن ساده و").repeated(1 + filler / 11) + u' ';
+    for (int i = 0; i < lines; ++i) {
+        text += QStringLiteral("سطر %1 ").arg(i);
+        starts << int(text.size());
+        text += word + more;
+        starts << int(text.size());
+        text += word + (i + 1 < lines ? u"\n"_qs : QString());
+    }
+    return {text, starts};
+}
+
+// Where the drawn matches start.
+QSet<int> drawnStarts(const TDBMemo* box) {
+    QSet<int> out;
+    for (const QTextEdit::ExtraSelection& selection : box->extraSelections())
+        out.insert(selection.cursor.selectionStart());
+    return out;
+}
+
+// The matches (of `starts`) that the box shows wholly or in part.
+QList<int> inView(TDBMemo* box, const QList<int>& starts) {
+    QList<int> out;
+    const QRect view = box->viewport()->rect();
+    for (const int start : starts) {
+        QTextCursor at(box->document());
+        at.setPosition(start);
+        if (view.intersects(box->cursorRect(at)))
+            out << start;
+    }
+    return out;
+}
+
 void search(fixture::Views& v, const QString& expression) {
     v.table.setFiltered(false);
     v.table.setFilter(expression);
@@ -71,6 +108,10 @@ private slots:
     void steppingFromTheCaret();
     void steppingPastATextTooLongToShow();
     void noSearchNoSteps();
+    void steppingThroughManyMatches_data();
+    void steppingThroughManyMatches();
+    void highlightFollowsTheView_data();
+    void highlightFollowsTheView();
 };
 
 void TestMatchHighlight::highlightsStoredSpelling() {
@@ -333,6 +374,102 @@ void TestMatchHighlight::noSearchNoSteps() {
     v.key(Qt::Key_F3);
     QCOMPARE(v.table.recordCount(), 0);
     QVERIFY(!QToolTip::isVisible());
+}
+
+void TestMatchHighlight::steppingThroughManyMatches_data() {
+    QTest::addColumn<int>("filler");
+    QTest::newRow("short lines") << 0;
+    // Past the start whose matches are found at once: the rest are found beside the window.
+    QTest::newRow("a text of 130,000 characters") << 420;
+}
+
+void TestMatchHighlight::steppingThroughManyMatches() {
+    QFETCH(int, filler);
+    // Far more matches than the box shows at once: F3 visits each in text order, down to the last
+    // line, and Shift+F3 comes back the same way; each one is drawn as current where it shows.
+    const QString word = u"\u0645\u062B\u0627\u0644"_qs;
+    const auto parts = wordOnEveryLine(300, word, filler);
+    const QString& answer = parts.first;
+    const QList<int>& starts = parts.second;
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), {answerRow(u"t1"_qs, answer), answerRow(u"t2"_qs, u"no"_qs)});
+    fixture::Views v;
+    MatchStepper stepper(v.window, v.table, {v.question, v.answer, v.sources});
+    QVERIFY(v.show(v.search));
+    search(v, QStringLiteral("pasokh like '%") + word + QStringLiteral("%'"));
+    QCOMPARE(v.answer->matches().spans().size(), size_t(starts.size()));
+    const auto check = [&](int match) {
+        QCOMPARE(v.answer->matches().current(), match);
+        QCOMPARE(v.answer->textCursor().position(), starts.at(match));
+        QVERIFY(currentInView(v.answer));
+        QVERIFY(drawnStarts(v.answer).contains(starts.at(match)));
+    };
+    check(0);
+    for (int match = 1; match < starts.size(); ++match) {
+        v.key(Qt::Key_F3);
+        check(match);
+    }
+    QVERIFY(v.answer->verticalScrollBar()->value() > 0);
+    for (int match = int(starts.size()) - 2; match >= starts.size() - 40; --match) {
+        v.key(Qt::Key_F3, Qt::ShiftModifier);
+        check(match);
+    }
+    // The caret put back at the top: F3 goes on from there.
+    QTextCursor caret = v.answer->textCursor();
+    caret.setPosition(starts.at(10) + 1);
+    v.answer->setTextCursor(caret);
+    v.key(Qt::Key_F3);
+    check(11);
+}
+
+void TestMatchHighlight::highlightFollowsTheView_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("filler");
+    QTest::newRow("scrolled to the middle") << "middle" << 0;
+    QTest::newRow("scrolled to the end") << "end" << 0;
+    QTest::newRow("scrolled back to the top") << "top" << 0;
+    QTest::newRow("made taller") << "taller" << 0;
+    QTest::newRow("a text of 170,000 characters, scrolled to the end") << "end" << 420;
+    QTest::newRow("a text of 170,000 characters, scrolled to the middle") << "middle" << 420;
+}
+
+void TestMatchHighlight::highlightFollowsTheView() {
+    QFETCH(QString, how);
+    QFETCH(int, filler);
+    const QString word = u"\u0645\u062B\u0627\u0644"_qs;
+    const auto parts = wordOnEveryLine(400, word, filler);
+    const QString& answer = parts.first;
+    const QList<int>& starts = parts.second;
+    fixture::Folder folder;
+    fixture::writeDatabase(folder.path(), {answerRow(u"t1"_qs, answer)});
+    fixture::Views v;
+    QVERIFY(v.show(v.search));
+    search(v, QStringLiteral("pasokh like '%") + word + QStringLiteral("%'"));
+    QScrollBar* bar = v.answer->verticalScrollBar();
+    if (how == u"top") {
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        bar->setValue(0);
+    } else if (how == u"middle") {
+        bar->setValue(bar->maximum() / 2);
+    } else if (how == u"end") {
+        bar->setValue(bar->maximum());
+    } else {
+        v.answer->resize(v.answer->width(), 400);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(v.answer->grab().size().isValid());  // painted
+    const QList<int> shown = inView(v.answer, starts);
+    QVERIFY(shown.size() >= 2);
+    if (how != u"top" && how != u"taller")
+        QVERIFY(!shown.contains(starts.first()));
+    // The matches of a long text past its start are found beside the window, and drawn once found.
+    QTRY_VERIFY(drawnStarts(v.answer).contains(shown.last()));
+    const QSet<int> drawn = drawnStarts(v.answer);
+    for (const int start : shown) QVERIFY2(drawn.contains(start), qPrintable(QString::number(start)));
+    // The text is the record's, untouched.
+    QCOMPARE(v.answer->toPlainText(), answer);
+    QVERIFY(!v.answer->changed());
 }
 
 QTEST_MAIN(TestMatchHighlight)

@@ -19,8 +19,12 @@ const QColor kDarkGreen(0x00, 0x40, 0x00);
 const QColor kMaroon(0x80, 0x00, 0x00);
 
 constexpr QSize kPanel(230, 62);
-// How often the light on the bar moves: often enough to look alive, rarely enough to cost nothing.
-constexpr int kPulseMs = 60;
+// How often the light on the bar moves: often enough to look alive (no two frames more than 50 ms
+// apart), rarely enough to cost nothing.
+constexpr int kPulseMs = 40;
+// How far the light and the block travel per millisecond, in pixels.
+constexpr qreal kLightSpeed = 8.0 / 60;
+constexpr qreal kBlockSpeed = 10.0 / 60;
 
 }  // namespace
 
@@ -96,11 +100,11 @@ void SearchInProgress::paintEvent(QPaintEvent*) {
     qreal lightAt = 0;
     if (percent >= 0) {
         filled.setLeft(track.right() - track.width() * percent / 100);
-        lightAt = filled.right() - std::fmod(phase_ * 8.0, filled.width() + light);
+        lightAt = filled.right() - std::fmod(phase_ * kPulseMs * kLightSpeed, filled.width() + light);
     } else {
         // Not known yet: a block going back and forth.
         const qreal travel = track.width() - light;
-        const qreal t = std::fmod(phase_ * 10.0, 2 * travel);
+        const qreal t = std::fmod(phase_ * kPulseMs * kBlockSpeed, 2 * travel);
         filled = QRectF(track.right() - light - (t < travel ? t : 2 * travel - t), track.top(), light,
                         track.height());
         lightAt = filled.right();

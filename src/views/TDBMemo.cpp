@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
 
@@ -43,6 +44,19 @@ bool fitsInBox(const QString& text) {
             return false;
     }
     return true;
+}
+
+QString capacityMessage() {
+    return QStringLiteral("(%1)").arg(QStringLiteral("Text exceeds memo capacity"));
+}
+
+// `text` with its line breaks as the box shows them: a paste breaks lines at each of these.
+QString withBoxLineBreaks(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QChar lineBreak :
+         {QChar(u'\r'), QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator)})
+        text.replace(lineBreak, QLatin1Char('\n'));
+    return text;
 }
 
 }  // namespace
@@ -86,19 +100,24 @@ QString TDBMemo::shownText() const {
 
 void TDBMemo::reload() {
     const int index = field();
+    // A text kept from a paste goes: the record's own text is shown again.
+    holding_ = false;
+    held_.clear();
     loaded_ = index >= 0;
     QString text = loaded_ ? dataSet()->fieldText(index) : QString();
     if (loaded_ && !fitsInBox(text)) {
         // The box holds the message instead of the text and takes no typing, so nothing of the
         // record's text can be changed or handed over from here.
         loaded_ = false;
-        text = QStringLiteral("(%1)").arg(QStringLiteral("Text exceeds memo capacity"));
+        text = capacityMessage();
     }
     lineBreak_ = loaded_ ? dataSet()->lineBreakOf(index) : QStringLiteral("\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // The same text is left alone, so the caret and the selection stay where the user put them.
     if (text != shownText()) {
+        // The highlight goes first: each of its places would be moved along at every paragraph put in.
+        matches_.clear();
         reloading_ = true;
         setPlainText(text);
         reloading_ = false;
@@ -124,10 +143,15 @@ bool TDBMemo::searched() const {
 void TDBMemo::findMatches() {
     matchesFound_ = true;
     // A box showing a message instead of its text has nothing to highlight.
-    if (loaded_ && searched())
-        matches_.show(dataSet()->filterInForce()->matcher().spans(shownText()));
-    else
+    if (loaded_ && searched()) {
+        const FilterExpression& filter = *dataSet()->filterInForce();
+        const QString& pattern = filter.pattern();
+        const bool anywhere =
+            pattern.size() >= 2 && pattern.startsWith(QLatin1Char('%')) && pattern.endsWith(QLatin1Char('%'));
+        matches_.show(filter.matcher(), shownText(), anywhere);
+    } else {
         matches_.clear();
+    }
 }
 
 void TDBMemo::updateReadOnly() {
@@ -185,7 +209,7 @@ bool TDBMemo::requestEdit() {
 void TDBMemo::handOver() {
     if (!changed_)
         return;
-    QString text = shownText();
+    QString text = holding_ ? held_ : shownText();
     if (lineBreak_ != QLatin1String("\n"))
         text.replace(QLatin1Char('\n'), lineBreak_);
     dataSet()->setFieldText(field(), text);
@@ -194,16 +218,18 @@ void TDBMemo::handOver() {
 
 void TDBMemo::keyPressEvent(QKeyEvent* event) {
     if (!loaded_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && field() >= 0) {
-        // A text too long for the box: Enter tries the load again.
+        // A text too long for the box: Enter tries the load again (a pasted one not handed over
+        // yet would not fit either, and stays).
         event->accept();
         try {
-            reload();
+            if (!holding_)
+                reload();
         } catch (...) {
             reportCurrentError();
         }
         return;
     }
-    if (event->key() == Qt::Key_Escape && loaded_) {
+    if (event->key() == Qt::Key_Escape && (loaded_ || holding_)) {
         // Drops what was typed since the last hand-over; the record stays being edited.
         guarded([this] { reload(); });
         event->accept();
@@ -236,7 +262,8 @@ void TDBMemo::mouseDoubleClickEvent(QMouseEvent* event) {
         // As Enter: the load is tried again.
         event->accept();
         try {
-            reload();
+            if (!holding_)
+                reload();
         } catch (...) {
             reportCurrentError();
         }
@@ -252,6 +279,33 @@ void TDBMemo::focusOutEvent(QFocusEvent* event) {
         return;
     // A refused hand-over keeps the box focused, with the text, under the report.
     guarded([this] { handOver(); }, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+void TDBMemo::insertFromMimeData(const QMimeData* source) {
+    if (!loaded_ || isReadOnly() || !source || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // The text as the box would hold it after the paste. Laying out a paragraph of megabytes would
+    // hold the window for seconds, so a text the box could not show anyway is kept whole, unshown,
+    // to be handed over as typed text is.
+    QString text = shownText();
+    const QTextCursor cursor = textCursor();
+    text.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(),
+                 withBoxLineBreaks(source->text()));
+    if (fitsInBox(text)) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    held_ = std::move(text);
+    holding_ = true;
+    changed_ = true;
+    loaded_ = false;
+    matches_.clear();
+    reloading_ = true;
+    setPlainText(capacityMessage());
+    reloading_ = false;
+    updateReadOnly();
 }
 
 void TDBMemo::changeEvent(QEvent* event) {

@@ -17,7 +17,9 @@ class TDataSource;
 // effect. When the records cannot be changed such a key does nothing (the first such key tells
 // the user why). The typed text is written
 // into the record (handed over) when the store asks for it and when the focus leaves the box; Esc
-// drops what was typed since then. Tab moves the focus on.
+// drops what was typed since then. Tab moves the focus on. A paste (or a drop) that would leave
+// the box with a text too long to lay out within a moment is not laid out: the box keeps the
+// whole new text to hand over, shows "(Text exceeds memo capacity)" and takes no more typing.
 class TDBMemo : public QPlainTextEdit, private TDataLink {
     Q_OBJECT
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
@@ -53,6 +55,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void activeChanged() override { showRecord(); }
@@ -81,6 +84,10 @@ private:
     bool loaded_ = false;
     bool changed_ = false;
     bool reloading_ = false;
+    // A text put in by a paste that is too long for the box: kept here, not laid out, until it is
+    // handed over or dropped; the box shows the capacity message meanwhile.
+    QString held_;
+    bool holding_ = false;
     MatchHighlight matches_{*this};
     bool matchesFound_ = false;  // since the record was last shown
 };

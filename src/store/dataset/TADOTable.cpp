@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 
 namespace maaref {
 namespace {
@@ -22,6 +23,11 @@ constexpr size_t kFirstKeys = 256;
 constexpr size_t kKeysPerPart = 4096;
 // How long one idle moment may spend listing keys, so the window stays responsive.
 constexpr int kListingSliceMs = 8;
+// The listing in idle moments reads parts of the keys sized to take about this long each: in a
+// file of long texts a key costs the read of a page or more, so 4,096 of them could hold the
+// window for tens of milliseconds, past the slice, and more while a search reads the same disk.
+constexpr qint64 kListingPartNs = 2'000'000;
+constexpr size_t kSmallestListingPart = 32;
 
 }  // namespace
 
@@ -368,9 +374,19 @@ void TADOTable::listKeysForAWhile() {
         keyLister_.stop();
         return;
     }
-    while (!keys_.complete() && slice.elapsed() < kListingSliceMs)
-        if (const auto settled = keys_.listPart(kKeysPerPart))
+    if (listingPart_ == 0)
+        listingPart_ = kFirstKeys;
+    while (!keys_.complete() && slice.elapsed() < kListingSliceMs) {
+        const qint64 before = slice.nsecsElapsed();
+        const auto settled = keys_.listPart(listingPart_);
+        const qint64 took = slice.nsecsElapsed() - before;
+        if (took > kListingPartNs)
+            listingPart_ = std::max(kSmallestListingPart, listingPart_ / 2);
+        else if (took < kListingPartNs / 4)
+            listingPart_ = std::min(kKeysPerPart, listingPart_ * 2);
+        if (settled)
             keysSettled(*settled);
+    }
     if (keys_.complete())
         keyLister_.stop();
 }

@@ -211,6 +211,8 @@ private:
     // a time: at open, when a move needs more, and in idle moments until all are read.
     KeyList keys_;
     QTimer keyLister_;
+    // Keys read at a time while listing in the background: as many as take about a millisecond or two.
+    size_t listingPart_ = 0;
     DataSetState state_ = DataSetState::Inactive;
     qint64 position_ = -1;
     bool bof_ = true;
