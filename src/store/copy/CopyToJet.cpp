@@ -3,6 +3,7 @@
 // time; for all or nothing, the records go into a working copy beside the file, which is read back
 // and then renamed over the file, while the file is locked against the other copies of this
 // program. The file as it was is kept beside it (NAME-original.mdb) as for any first change.
+#include "CopyContents.h"
 #include "CopyDestination.h"
 #include "Exception.h"
 #include "JetDatabase.h"
@@ -58,27 +59,7 @@ int copyWhole(int from, const QString& to, mode_t mode) {
     UniqueFd out(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!out)
         return errno;
-    int error = 0;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (off_t at = 0; error == 0;) {
-        const ssize_t n = ::pread(from, buffer.data(), size_t(buffer.size()), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n && error == 0;) {
-            const ssize_t w = ::write(out.get(), buffer.constData() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                error = w < 0 ? errno : ENOSPC;
-            else
-                done += w;
-        }
-        at += n;
-    }
+    int error = copyContents(from, out.get());
     if (error == 0 && ::fchmod(out.get(), mode) != 0)
         error = errno;
     if (error == 0 && ::fsync(out.get()) != 0)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "JetTable.h"
 
+#include "CopyContents.h"
 #include "Exception.h"
 #include "FilterExpression.h"
 
@@ -265,27 +266,7 @@ void JetTable::keepBackup(RecordChange action) {
     QFile::remove(partial);
     const QByteArray partialName = QFile::encodeName(partial);
     UniqueFd out(::open(partialName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    int error = out ? 0 : errno;
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (off_t at = 0; out && error == 0;) {
-        const ssize_t n = ::pread(file_->descriptor(), buffer.data(), size_t(buffer.size()), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n && error == 0;) {
-            const ssize_t w = ::write(out.get(), buffer.constData() + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                error = w < 0 ? errno : ENOSPC;
-            else
-                done += w;
-        }
-        at += n;
-    }
+    int error = out ? copyContents(file_->descriptor(), out.get()) : errno;
     if (out) {
         if (error == 0 && ::fsync(out.get()) != 0)
             error = errno;
