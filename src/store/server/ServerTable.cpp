@@ -94,10 +94,8 @@ void ServerTable::readColumns() {
     for (int r = 0; r < info.rows(); ++r) {
         const QString name = info.text(r, 0);
         // The folded copies the search reads are the server's, never shown or written.
-        if (info.text(r, 2) == u"t" && name.startsWith(QLatin1String("maaref_fold_"))) {
-            generatedFolds_ << name;
+        if (info.text(r, 2) == u"t" && name.startsWith(QLatin1String("maaref_fold_")))
             continue;
-        }
         columns_.append({name, displayWidthOf(info.text(r, 1))});
         names << name;
         quotedColumns_ << quotePgIdentifier(name);
@@ -196,8 +194,7 @@ void ServerTable::findSearchSupport() {
         };
         const QString copy = ServerFold::foldedColumnName(name);
         for (int r = 0; r < generated.rows(); ++r)
-            if (generated.text(r, 0) == copy && generatedFolds_.contains(copy) &&
-                callsFold(generated.text(r, 1)))
+            if (generated.text(r, 0) == copy && callsFold(generated.text(r, 1)))
                 foldedColumns_[c] = quotePgIdentifier(copy);
         for (int r = 0; r < indexes.rows(); ++r) {
             const QString def = indexes.text(r, 0);

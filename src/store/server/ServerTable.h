@@ -85,7 +85,6 @@ private:
     QString readOnlyReason_;
     QHash<int, bool> foldIndexed_;       // on the folding function or on the folded copy
     QHash<int, bool> copyIndexed_;       // on the folded copy
-    QStringList generatedFolds_;         // the folded copies' names, left out of columns_
     QHash<int, QString> foldedColumns_;  // column -> its folded copy, quoted
     bool foldFunction_ = false;
     QHash<RowKey, Version> versions_;
