@@ -319,6 +319,157 @@ private slots:
         }
     }
 
+    // Between databases of one kind the source's other columns come along where the destination
+    // has them (a new destination is made with all of them, and an SQLite source's indexes); what
+    // is left out is told, with why. Between kinds only the question fields go, and that is told.
+    void otherColumns_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("SQLite to a new SQLite file")
+            << QStringLiteral("sqlite") << QStringLiteral("new sqlite")
+            << QStringList{QStringLiteral("also copied: ID, mowzoo, shomare, tasvir, vazn")};
+        QTest::newRow("SQLite to an SQLite file with some of them")
+            << QStringLiteral("sqlite") << QStringLiteral("sqlite")
+            << QStringList{QStringLiteral("also copied: ID, mowzoo"),
+                           QStringLiteral("not copied: shomare (the destination has no such column), tasvir "
+                                          "(the destination has no such column), vazn (computed by the "
+                                          "destination)")};
+        QTest::newRow("server to a new table")
+            << QStringLiteral("server") << QStringLiteral("new server")
+            << QStringList{QStringLiteral("also copied: mowzoo, shomare, tasvir"),
+                           QStringLiteral("not copied: id (numbered by the destination)")};
+        QTest::newRow("server to a table with some of them")
+            << QStringLiteral("server") << QStringLiteral("server")
+            << QStringList{QStringLiteral("also copied: mowzoo"),
+                           QStringLiteral("not copied: id (numbered by the destination), shomare (the "
+                                          "destination has no such column), tasvir (computed by the "
+                                          "destination)")};
+        QTest::newRow("SQLite to the server")
+            << QStringLiteral("sqlite") << QStringLiteral("new server")
+            << QStringList{QStringLiteral("not copied: ID, mowzoo, shomare, tasvir, vazn (between different "
+                                          "kinds of database only the question fields are copied)")};
+        QTest::newRow("Access to Access")
+            << QStringLiteral("access") << QStringLiteral("access")
+            << QStringList{QStringLiteral("not copied: ID (numbered by the destination)")};
+    }
+    void otherColumns() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, told);
+        QTemporaryDir here;
+        const auto cluster = fixture::ServerCluster::fromEnvironment();
+        if ((from + to).contains(QLatin1String("server")) && !cluster)
+            QFAIL(qPrintable(fixture::missingServerCluster()));
+        if (from == u"access")
+            JETFIXTURE_REQUIRE(true);
+        // The other columns' values, each row a line, as the next program reads them.
+        std::function<QStringList(const QString&)> others;
+        QString source;
+        if (from == u"sqlite") {
+            source = here.filePath(QStringLiteral("source.db"));
+            fixture::OtherProgram db(source);
+            db.exec(QStringLiteral(
+                "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
+                "pavaraghi TEXT, mowzoo TEXT NOT NULL DEFAULT '', shomare INTEGER, tasvir BLOB, vazn REAL)"));
+            db.exec(QStringLiteral("CREATE INDEX Table1_mowzoo ON Table1 (mowzoo)"));
+            db.exec(QStringLiteral(
+                "INSERT INTO Table1 VALUES (7, 'یک', 'پ', 'پاسخ', NULL, 'اخلاق', 12, x'00ff10', 2.5), "
+                "(30, 'دو', NULL, '', 'م', '', NULL, NULL, NULL), "
+                "(31, 'سه', 'پ۳', 'پاسخ ۳', 'م۳', 'عقاید', -4, x'', 1e300)"));
+            others = [](const QString& file) {
+                QStringList lines;
+                fixture::OtherProgram db(file, fixture::OtherProgram::Open::ExistingOnly);
+                // The column's name is put between double quotes: this reads as one expression.
+                for (const QVariant& v :
+                     db.column(QStringLiteral("ID\" || ' ' || quote(mowzoo) || ' ' || quote(shomare) || ' ' "
+                                              "|| quote(tasvir) || ' ' "
+                                              "|| quote(vazn) || ' ' || \"ID")))
+                    lines << v.toString();
+                return lines;
+            };
+        } else if (from == u"server") {
+            QString schema;
+            source = freshSchema(&schema);
+            cluster->sql(
+                QStringLiteral(
+                    "CREATE TABLE %1.\"Table1\" (id integer PRIMARY KEY, kholase text, porsesh text, "
+                    "pasokh text, pavaraghi text, mowzoo varchar(40), shomare numeric(6,2), tasvir "
+                    "bytea); INSERT INTO %1.\"Table1\" VALUES (5, 'یک', 'پ', E'a\\tb\\\\c', NULL, "
+                    "'اخلاق', 12.5, '\\x00ff5c'), (9, 'دو', NULL, '', 'م', NULL, NULL, NULL)")
+                    .arg(schema));
+            others = [](const QString& uri) {
+                maaref::PgSession session(uri, false);
+                const maaref::PgResult result = session.exec(
+                    QStringLiteral("SELECT concat_ws(' ', quote_nullable(mowzoo), quote_nullable(shomare), "
+                                   "quote_nullable(tasvir)) FROM \"Table1\" ORDER BY id"),
+                    {}, QStringLiteral("cannot read the copy"));
+                QStringList lines;
+                for (int r = 0; r < result.rows(); ++r) lines << result.text(r, 0);
+                return lines;
+            };
+        } else {
+            source = jet::kFixtures + QStringLiteral("/jet4-table1.mdb");
+        }
+
+        QString destination;
+        if (to == u"new sqlite") {
+            destination = here.filePath(QStringLiteral("new.db"));
+        } else if (to == u"sqlite") {
+            destination = here.filePath(QStringLiteral("some.db"));
+            fixture::OtherProgram db(destination);
+            db.exec(QStringLiteral(
+                "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
+                "pavaraghi TEXT, mowzoo TEXT, vazn REAL GENERATED ALWAYS AS (length(kholase)))"));
+        } else if (to == u"new server") {
+            destination = freshSchema();
+        } else if (to == u"server") {
+            QString schema;
+            destination = freshSchema(&schema);
+            cluster->sql(
+                QStringLiteral("CREATE TABLE %1.\"Table1\" (id bigint GENERATED ALWAYS AS IDENTITY "
+                               "PRIMARY KEY, kholase text, porsesh text, pasokh text, pavaraghi text, "
+                               "mowzoo text, tasvir text GENERATED ALWAYS AS (upper(kholase)) STORED)")
+                    .arg(schema));
+        } else {
+            destination = here.filePath(QStringLiteral("history.mdb"));
+            QVERIFY(jet::copyFixture(QStringLiteral("jet4-history.mdb"), destination));
+        }
+
+        const Run run = runCopy({QStringLiteral("--copy"), QStringLiteral("--replace"), source, destination});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        for (const QString& line : told) QVERIFY2(run.out.contains(line + u'\n'), qPrintable(run.out));
+        if (to == u"access") {
+            const jet::CheckerRun verify = jet::runChecker({QStringLiteral("verify"), destination});
+            QVERIFY2(verify.exitCode == 0, verify.out + verify.err);
+            COMPARE_ROWS(jetRows(destination), jetRows(source));
+        } else if (to == u"new sqlite") {
+            // The rows keep their keys and every value its kind; the index is made too.
+            QCOMPARE(others(destination), others(source));
+            fixture::OtherProgram db(destination, fixture::OtherProgram::Open::ExistingOnly);
+            QCOMPARE(db.integrity(), QStringLiteral("ok"));
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                     db.exec(QStringLiteral("CREATE INDEX Table1_mowzoo ON Table1 (ID)")));
+        } else if (to == u"sqlite") {
+            fixture::OtherProgram db(destination, fixture::OtherProgram::Open::ExistingOnly);
+            QCOMPARE(db.integrity(), QStringLiteral("ok"));
+            QCOMPARE(db.column(QStringLiteral("ID")),
+                     (QVariantList{QStringLiteral("7"), QStringLiteral("30"), QStringLiteral("31")}));
+            QCOMPARE(db.column(QStringLiteral("mowzoo")),
+                     (QVariantList{QStringLiteral("اخلاق"), QString(""), QStringLiteral("عقاید")}));
+        } else if (from == u"server" && to == u"new server") {
+            QCOMPARE(others(destination), others(source));
+        } else if (to == u"server") {
+            maaref::PgSession session(destination, false);
+            const maaref::PgResult result =
+                session.exec(QStringLiteral("SELECT quote_nullable(mowzoo) FROM \"Table1\" ORDER BY id"), {},
+                             QStringLiteral("cannot read the copy"));
+            QCOMPARE(result.rows(), 2);
+            QCOMPARE(result.text(0, 0), QStringLiteral("'اخلاق'"));
+            QCOMPARE(result.text(1, 0), QStringLiteral("NULL"));
+        }
+    }
+
     // A copy killed half-way (SIGKILL once it reports progress) leaves the destination as it was:
     // a table that was not there is still not there, a file not there is not made, records and
     // bytes are unchanged.

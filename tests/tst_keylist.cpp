@@ -265,7 +265,8 @@ void TestKeyList::otherRowsAfterOurs() {
 // key order.
 void TestKeyList::rowsOthersAddTakeTheirPlace_data() {
     QTest::addColumn<QString>("listed");  // "start": the first part; "ends": and a part from the end;
-                                          // "all": every key
+                                          // "all": every key; "ours": the first part, then a row of
+                                          // our own added
     QTest::addColumn<RowKey>("key");
     QTest::addColumn<QString>("place");  // "start N", "end N" (N places before the last), "none"
     QTest::newRow("among the keys from the start") << u"ends"_qs << RowKey(2) << u"start 1"_qs;
@@ -274,6 +275,8 @@ void TestKeyList::rowsOthersAddTakeTheirPlace_data() {
     QTest::newRow("after the last key read from the end") << u"ends"_qs << RowKey(70) << u"end 0"_qs;
     QTest::newRow("after the last key, nothing read from the end") << u"start"_qs << RowKey(70) << u"none"_qs;
     QTest::newRow("in a complete list") << u"all"_qs << RowKey(30) << u"start 28"_qs;
+    QTest::newRow("after our own added row, nothing read from the end")
+        << u"ours"_qs << RowKey(70) << u"end 0"_qs;
 }
 
 void TestKeyList::rowsOthersAddTakeTheirPlace() {
@@ -291,6 +294,10 @@ void TestKeyList::rowsOthersAddTakeTheirPlace() {
         QVERIFY(!keys.ensureFromEnd(keys.count() - 5, 10));
     else if (listed == u"all")
         QVERIFY(keys.ensureFromStart(1000, 100));
+    if (listed == u"ours") {
+        other.exec(u"INSERT INTO Table1 (ID, kholase) VALUES (61, 'ours')"_qs);
+        keys.insert(keys.count(), 61);
+    }
     QCOMPARE(keys.find(key), std::nullopt);
 
     other.exec(u"INSERT INTO Table1 (ID, kholase) VALUES (?, 'theirs')"_qs, {key});

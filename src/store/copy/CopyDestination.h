@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace maaref {
@@ -12,15 +13,41 @@ namespace maaref {
 // One record's question fields, in the order kholase, porsesh, pasokh, pavaraghi.
 using QuestionRecord = std::array<QVariant, 4>;
 
+// The kinds of database a copy reads and writes. Beside the question fields, a destination of the
+// source's own kind also gets the source's other columns it has (values of one kind hold there).
+enum class DatabaseKind { Access, Sqlite, Server };
+
 // The source's records in its order, one at a time.
 class RecordFeed {
 public:
     virtual ~RecordFeed() = default;
+    virtual DatabaseKind kind() const = 0;
     // How many records there are to copy.
     virtual qint64 total() const = 0;
+    // The source's columns beside the question fields, by name, in the order of others().
+    virtual const QStringList& otherColumns() const = 0;
+    // How an SQLite source's table was made (its CREATE TABLE and CREATE INDEX statements); empty
+    // for other kinds.
+    virtual QStringList definition() const { return {}; }
     // Fills `record` with the next record; false once every record was given.
     virtual bool next(QuestionRecord& record) = 0;
+    // The other columns' values of the record next() gave last.
+    virtual const QVector<QVariant>& others() const = 0;
 };
+
+// Which of a source's other columns a destination fills: `at[i]` is the destination's column for
+// otherColumns()[i], or -1. Says in `report` what is left out and why.
+struct OtherColumns {
+    QVector<int> at;
+    QStringList report;
+    bool any() const;
+};
+
+// Matches the source's other columns with the destination's `columns` by name (in any case);
+// `whyNotFillable(c)` is empty when the destination takes values for its column c, else why not
+// (a column it numbers or computes itself, or of a kind this program does not write).
+OtherColumns matchOtherColumns(const RecordFeed& feed, DatabaseKind destination, const QStringList& columns,
+                               const std::function<QString(int)>& whyNotFillable);
 
 class CopyDestination {
 public:
@@ -31,7 +58,10 @@ public:
     virtual qint64 write(RecordFeed& feed, bool replace) = 0;
     // After a complete write: readies the destination for the reader (a server's table set up for
     // searches); returns what was done, a line each. Never undoes the write: what fails is told.
-    virtual QStringList finish() { return {}; }
+    virtual QStringList finish() { return report_; }
+
+protected:
+    QStringList report_;  // what the write has to tell (columns left out)
 };
 
 // An SQLite file; `create`: the file does not exist yet and is made whole, or not at all.

@@ -116,6 +116,12 @@ public:
             for (const RowKey key : present) table->remove(key, table->fetch(key));
             const int columnCount = int(table->columns().size());
             const std::array<int, 4> fields = questionColumns(table->columns());
+            QStringList names;
+            for (const ColumnInfo& column : table->columns()) names << column.name;
+            const auto* jetTable = dynamic_cast<const JetTable*>(table.get());
+            others_ = matchOtherColumns(feed, DatabaseKind::Access, names,
+                                        [jetTable](int c) { return jetTable->whyNotWritten(c); });
+            report_ << others_.report;
             QuestionRecord record;
             while (feed.next(record)) {
                 RecordValues values(columnCount);
@@ -125,6 +131,12 @@ public:
                     changed[fields[f]] = true;
                     addToDigest(digest, record[f]);
                 }
+                for (qsizetype o = 0; o < others_.at.size(); ++o)
+                    if (const int c = others_.at.at(o); c >= 0) {
+                        values[c] = feed.others().at(o);
+                        changed[c] = true;
+                        addToDigest(digest, values[c]);
+                    }
                 table->insert(values, changed);
                 ++written;
             }
@@ -185,6 +197,9 @@ private:
         for (const RowKey key : keys) {
             const RecordValues values = table->fetch(key);
             for (const int f : fields) addToDigest(digest, values.value(f));
+            for (const int c : others_.at)
+                if (c >= 0)
+                    addToDigest(digest, values.value(c));
         }
         if (qint64(keys.size()) != written || digest.result() != expected)
             throw EOleException(
@@ -237,7 +252,8 @@ private:
     }
 
     QString path_;
-    QString working_;  // the working copy while it is written
+    QString working_;      // the working copy while it is written
+    OtherColumns others_;  // the source's other columns this file's table is given
 };
 
 }  // namespace

@@ -49,39 +49,65 @@ public:
         PgSession session(uri_, false);
         const QString what = QStringLiteral("cannot copy the records into Table1");
         session.execInTransaction(QStringLiteral("BEGIN"), {}, what);
-        const PgResult found =
-            session.execInTransaction(QStringLiteral("SELECT to_regclass('\"Table1\"')"), {}, what);
+        // The table as the provider finds it: "Table1", else table1.
+        const PgResult found = session.execInTransaction(
+            QStringLiteral("SELECT coalesce(to_regclass('\"Table1\"'), to_regclass('table1'))::text"), {},
+            what);
+        const QString table = found.isNull(0, 0) ? QStringLiteral("\"Table1\"") : found.text(0, 0);
         if (found.isNull(0, 0)) {
+            // A server source's other columns come along, of their own types.
+            QString others;
+            if (feed.kind() == DatabaseKind::Server)
+                for (const QString& column : feed.definition())
+                    if (!column.startsWith(QLatin1String("\"id\" ")))
+                        others += QStringLiteral(", ") + column;
             session.execInTransaction(
                 QStringLiteral("CREATE TABLE \"Table1\" (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
-                               "kholase text, porsesh text, pasokh text, pavaraghi text)"),
+                               "kholase text, porsesh text, pasokh text, pavaraghi text%1)")
+                    .arg(others),
                 {}, QStringLiteral("cannot make the table Table1"));
         } else {
             // Nobody adds rows between the look and the copy; readers go on reading.
-            session.execInTransaction(QStringLiteral("LOCK TABLE \"Table1\" IN SHARE ROW EXCLUSIVE MODE"), {},
-                                      what);
-            const PgResult columns = session.execInTransaction(
-                QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = '\"Table1\"'::regclass "
-                               "AND attnum > 0 AND NOT attisdropped"),
-                {}, what);
-            QStringList names;
-            for (int r = 0; r < columns.rows(); ++r) names << columns.text(r, 0);
-            requireQuestionFields(names, session.name(), QStringLiteral("Table1"));
+            session.execInTransaction(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table),
+                                      {}, what);
+        }
+        const PgResult columns = session.execInTransaction(
+            QStringLiteral("SELECT attname, attidentity <> '', attgenerated <> '' FROM pg_attribute WHERE "
+                           "attrelid = '%1'::regclass AND attnum > 0 AND NOT attisdropped ORDER BY attnum")
+                .arg(QString(table).replace(u'\'', QStringLiteral("''"))),
+            {}, what);
+        QStringList names;
+        for (int r = 0; r < columns.rows(); ++r) names << columns.text(r, 0);
+        requireQuestionFields(names, session.name(), table);
+        const OtherColumns others =
+            matchOtherColumns(feed, DatabaseKind::Server, names, [&columns](int c) -> QString {
+                if (columns.text(c, 1) == u"t")
+                    return QStringLiteral("numbered by the destination");
+                if (columns.text(c, 2) == u"t")
+                    return QStringLiteral("computed by the destination");
+                return {};
+            });
+        report_ << others.report;
+        if (!found.isNull(0, 0)) {
             const PgResult count =
-                session.execInTransaction(QStringLiteral("SELECT count(*) FROM \"Table1\""), {}, what);
+                session.execInTransaction(QStringLiteral("SELECT count(*) FROM %1").arg(table), {}, what);
             const qint64 records = count.integer(0, 0);
             if (records > 0 && !replace)
                 throw EOleException(holdsRecordsMessage(session.name(), QStringLiteral("Table1"), records));
             if (records > 0)
-                session.execInTransaction(QStringLiteral("DELETE FROM \"Table1\""), {},
+                session.execInTransaction(QStringLiteral("DELETE FROM %1").arg(table), {},
                                           QStringLiteral("cannot delete the records of Table1"));
         }
+        QString copyColumns = QStringLiteral("kholase, porsesh, pasokh, pavaraghi");
+        for (const int c : others.at)
+            if (c >= 0)
+                copyColumns += QStringLiteral(", \"%1\"")
+                                   .arg(QString(names.at(c)).replace(u'"', QStringLiteral("\"\"")));
         qint64 written = 0;
         bool done = false;
         const QString server = session.name();
         session.execInTransaction(
-            QStringLiteral("COPY \"Table1\" (kholase, porsesh, pasokh, pavaraghi) FROM STDIN"), {}, what,
-            [&]() -> QByteArray {
+            QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, copyColumns), {}, what, [&]() -> QByteArray {
                 QByteArray piece;
                 QuestionRecord record;
                 while (!done && piece.size() < (1 << 18)) {
@@ -100,6 +126,11 @@ public:
                             piece.append('\t');
                         appendCopyText(piece, record[f]);
                     }
+                    for (qsizetype o = 0; o < others.at.size(); ++o)
+                        if (others.at.at(o) >= 0) {
+                            piece.append('\t');
+                            appendCopyText(piece, feed.others().at(o));
+                        }
                     piece.append('\n');
                 }
                 return piece;
@@ -110,7 +141,7 @@ public:
     }
 
     QStringList finish() override {
-        QStringList report;
+        QStringList report = report_;
         try {
             prepareServer(uri_, QStringLiteral("Table1"), report);
         } catch (const Exception& error) {

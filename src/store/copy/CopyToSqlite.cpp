@@ -66,20 +66,40 @@ public:
             fail(QStringLiteral("cannot be opened"));
         sqlite3_busy_timeout(db_, 3000);
         run("BEGIN IMMEDIATE", QStringLiteral("cannot be written"));
-        const QString table = prepareTable(replace);
-        Statement insert = prepare(QStringLiteral("INSERT INTO \"%1\" (kholase, porsesh, pasokh, pavaraghi) "
-                                                  "VALUES (?, ?, ?, ?)")
-                                       .arg(table));
+        const QString table = prepareTable(feed, replace);
+        const OtherColumns others = matchOtherColumns(feed, DatabaseKind::Sqlite, columns_, [this](int c) {
+            return computed_.at(c) ? QStringLiteral("computed by the destination") : QString();
+        });
+        report_ << others.report;
+        QString names = QStringLiteral("kholase, porsesh, pasokh, pavaraghi");
+        QString places = QStringLiteral("?, ?, ?, ?");
+        for (const int c : others.at)
+            if (c >= 0) {
+                names += QStringLiteral(", \"%1\"")
+                             .arg(QString(columns_.at(c)).replace(u'"', QStringLiteral("\"\"")));
+                places += QStringLiteral(", ?");
+            }
+        Statement insert =
+            prepare(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names, places));
         QuestionRecord record;
         qint64 written = 0;
         while (feed.next(record)) {
             for (int f = 0; f < 4; ++f) bind(insert.get(), f + 1, record[size_t(f)]);
+            int at = 5;
+            for (qsizetype o = 0; o < others.at.size(); ++o)
+                if (others.at.at(o) >= 0)
+                    bind(insert.get(), at++, feed.others().at(o));
             if (sqlite3_step(insert.get()) != SQLITE_DONE)
                 fail(QStringLiteral("record %1 cannot be written").arg(written + 1));
             sqlite3_reset(insert.get());
             ++written;
         }
         insert.reset();
+        // The source's indexes, once the rows are in (quicker than keeping them up row by row).
+        for (const QString& index : std::as_const(indexes_))
+            if (sqlite3_exec(db_, index.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                report_ << QStringLiteral("an index of the source was not made: %1 (%2)")
+                               .arg(index, QString::fromUtf8(sqlite3_errmsg(db_)));
         run("COMMIT", QStringLiteral("the records cannot be kept"));
         close();
         if (create_)
@@ -94,16 +114,19 @@ private:
         return mask;
     }
 
-    // The question table: found (its name as the file spells it) or made; emptied when asked.
-    QString prepareTable(bool replace) {
-        Statement find =
-            prepare(QStringLiteral("SELECT name, type FROM sqlite_schema WHERE name = 'Table1' COLLATE "
-                                   "NOCASE AND type IN ('table', 'view')"));
+    // The question table: found (its name as the file spells it) or made (as an SQLite source's
+    // table was made, when it is one); emptied when asked. Notes its columns.
+    QString prepareTable(const RecordFeed& feed, bool replace) {
+        const QString findSql = QStringLiteral(
+            "SELECT name, type FROM sqlite_schema WHERE name = 'Table1' COLLATE NOCASE AND type IN ('table', "
+            "'view')");
+        Statement find = prepare(findSql);
         if (sqlite3_step(find.get()) != SQLITE_ROW) {
-            run("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
-                "pavaraghi TEXT)",
-                QStringLiteral("the table Table1 cannot be made"));
-            return QStringLiteral("Table1");
+            find.reset();
+            makeTable(feed);
+            find = prepare(findSql);
+            if (sqlite3_step(find.get()) != SQLITE_ROW)
+                fail(QStringLiteral("the table Table1 cannot be made"));
         }
         const QString table =
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 0)));
@@ -111,11 +134,12 @@ private:
             throw EOleException(
                 QStringLiteral("%1: %2 is a view, not a table; nothing was copied").arg(path_, table));
         find.reset();
-        QStringList columns;
-        Statement info = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-        while (sqlite3_step(info.get()) == SQLITE_ROW)
-            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
-        requireQuestionFields(columns, path_, table);
+        Statement info = prepare(QStringLiteral("PRAGMA table_xinfo(\"%1\")").arg(table));
+        while (sqlite3_step(info.get()) == SQLITE_ROW) {
+            columns_ << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1)));
+            computed_ << (sqlite3_column_int(info.get(), 6) != 0);
+        }
+        requireQuestionFields(columns_, path_, table);
         Statement count = prepare(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
         if (sqlite3_step(count.get()) != SQLITE_ROW)
             fail(QStringLiteral("cannot be read"));
@@ -126,6 +150,27 @@ private:
             run(QStringLiteral("DELETE FROM \"%1\"").arg(table).toUtf8().constData(),
                 QStringLiteral("its records cannot be deleted"));
         return table;
+    }
+
+    // Table1 as the source's table was made, with its indexes to follow the rows; else the
+    // question fields with a key.
+    void makeTable(const RecordFeed& feed) {
+        const QStringList definition =
+            feed.kind() == DatabaseKind::Sqlite ? feed.definition() : QStringList();
+        if (!definition.isEmpty()) {
+            if (sqlite3_exec(db_, definition.first().toUtf8().constData(), nullptr, nullptr, nullptr) ==
+                SQLITE_OK) {
+                indexes_ = definition.mid(1);
+                return;
+            }
+            report_ << QStringLiteral(
+                           "the source's table could not be made as it was (%1); Table1 was made "
+                           "with the question fields only")
+                           .arg(QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+        run("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
+            "pavaraghi TEXT)",
+            QStringLiteral("the table Table1 cannot be made"));
     }
 
     static void bind(sqlite3_stmt* statement, int at, const QVariant& value) {
@@ -220,6 +265,9 @@ private:
     bool create_;
     QString working_;  // the new file while it is written
     sqlite3* db_ = nullptr;
+    QStringList columns_;     // of the destination's table
+    QVector<bool> computed_;  // by column: generated by the file itself
+    QStringList indexes_;     // the source's, made once the rows are in
 };
 
 }  // namespace

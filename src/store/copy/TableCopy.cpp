@@ -8,10 +8,12 @@
 #include "ServerConnection.h"
 #include "ServerLogin.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -23,10 +25,45 @@ namespace {
 const QStringList kQuestionFields = {QStringLiteral("kholase"), QStringLiteral("porsesh"),
                                      QStringLiteral("pasokh"), QStringLiteral("pavaraghi")};
 
+bool isQuestionField(const QString& name) {
+    for (const QString& field : kQuestionFields)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString quotedName(QString name) {
+    return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// How an SQLite file's question table was made: its CREATE TABLE, then its CREATE INDEX
+// statements. Empty when the file cannot be read so (the copy then makes a table of its own).
+QStringList sqliteDefinition(const QString& path) {
+    QStringList statements;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT sql FROM sqlite_schema WHERE tbl_name = 'Table1' COLLATE NOCASE AND "
+                           "type IN ('table', 'index') AND sql IS NOT NULL ORDER BY type = 'index', rowid",
+                           -1, &statement, nullptr);
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+            statements << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    if (!statements.isEmpty() &&
+        !statements.first().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+        statements.clear();
+    return statements;
+}
+
 // The records of a table as its provider lists them.
 class ProviderFeed : public RecordFeed {
 public:
-    ProviderFeed(TableProvider& table, CopyProgress* progress) : table_(table), progress_(progress) {
+    ProviderFeed(TableProvider& table, DatabaseKind kind, QStringList definition, CopyProgress* progress)
+        : table_(table), kind_(kind), definition_(std::move(definition)), progress_(progress) {
         const QVector<ColumnInfo>& columns = table_.columns();
         for (int f = 0; f < int(fields_.size()); ++f)
             for (qsizetype c = 0; c < columns.size(); ++c)
@@ -34,14 +71,25 @@ public:
                     fields_[size_t(f)] = int(c);
                     break;
                 }
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            if (!isQuestionField(columns.at(c).name)) {
+                otherColumns_ << columns.at(c).name;
+                otherAt_ << int(c);
+            }
+        others_.resize(otherAt_.size());
         keys_ = table_.selectKeys(nullptr);
     }
+    DatabaseKind kind() const override { return kind_; }
     qint64 total() const override { return qint64(keys_.size()); }
+    const QStringList& otherColumns() const override { return otherColumns_; }
+    QStringList definition() const override { return definition_; }
+    const QVector<QVariant>& others() const override { return others_; }
     bool next(QuestionRecord& record) override {
         if (at_ == keys_.size())
             return false;
         const RecordValues values = table_.fetch(keys_[at_]);
         for (size_t f = 0; f < record.size(); ++f) record[f] = values.value(fields_[f]);
+        for (qsizetype o = 0; o < otherAt_.size(); ++o) others_[o] = values.value(otherAt_.at(o));
         ++at_;
         if (progress_)
             progress_->progress(qint64(at_), total());
@@ -50,15 +98,21 @@ public:
 
 private:
     TableProvider& table_;
+    DatabaseKind kind_;
+    QStringList definition_;
     CopyProgress* progress_;
     std::array<int, 4> fields_{};
+    QStringList otherColumns_;
+    QVector<int> otherAt_;
+    QVector<QVariant> others_;
     std::vector<RowKey> keys_;
     size_t at_ = 0;
 };
 
 // A server's records read through a cursor in one read-only transaction: one state of the table
 // throughout, in the order of its key as the provider lists them, thousands of rows a round trip
-// rather than one.
+// rather than one. The other columns come in the server's own text form, which it reads back as
+// the same values.
 class ServerFeed : public RecordFeed {
 public:
     // Null when the table has no single-column primary key to order by (the provider's own order,
@@ -82,20 +136,42 @@ public:
         for (const QString& name : kQuestionFields)
             for (const ColumnInfo& column : columns)
                 if (column.name.compare(name, Qt::CaseInsensitive) == 0) {
-                    fields << quoted(column.name);
+                    fields << quotedName(column.name);
                     break;
                 }
+        // The other columns and their types, for a destination table made to hold them (neither
+        // the key, which the destination numbers itself, nor columns the server computes).
+        const PgResult types = session.execInTransaction(
+            QStringLiteral("SELECT attname, format_type(atttypid, atttypmod), attgenerated = '' AND "
+                           "attidentity = '' AND attname <> $1 FROM pg_attribute WHERE attrelid = "
+                           "'\"Table1\"'::regclass AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
+            {key.text(0, 0)}, what);
+        for (const ColumnInfo& column : columns) {
+            if (isQuestionField(column.name))
+                continue;
+            feed->otherColumns_ << column.name;
+            fields << quotedName(column.name);
+            for (int r = 0; r < types.rows(); ++r)
+                if (types.text(r, 0) == column.name && types.text(r, 2) == u"t")
+                    feed->definition_ << quotedName(column.name) + u' ' + types.text(r, 1);
+        }
+        feed->others_.resize(feed->otherColumns_.size());
         const PgResult count =
             session.execInTransaction(QStringLiteral("SELECT count(*) FROM \"Table1\""), {}, what);
         feed->total_ = count.integer(0, 0);
         session.execInTransaction(
             QStringLiteral("DECLARE copy_source NO SCROLL CURSOR FOR SELECT %1 FROM \"Table1\" ORDER BY %2")
-                .arg(fields.join(QStringLiteral(", ")), quoted(key.text(0, 0))),
+                .arg(fields.join(QStringLiteral(", ")), quotedName(key.text(0, 0))),
             {}, what);
         return feed;
     }
 
+    DatabaseKind kind() const override { return DatabaseKind::Server; }
     qint64 total() const override { return total_; }
+    const QStringList& otherColumns() const override { return otherColumns_; }
+    // The other columns a new table can be made with: "name type" each.
+    QStringList definition() const override { return definition_; }
+    const QVector<QVariant>& others() const override { return others_; }
     bool next(QuestionRecord& record) override {
         if (row_ == part_.rows()) {
             if (ended_)
@@ -108,6 +184,8 @@ public:
                 return false;
         }
         for (int f = 0; f < 4; ++f) record[size_t(f)] = part_.value(row_, f);
+        for (int o = 0; o < int(others_.size()); ++o)
+            others_[o] = part_.isNull(row_, 4 + o) ? QVariant() : QVariant(part_.text(row_, 4 + o));
         ++row_;
         ++done_;
         if (progress_)
@@ -117,10 +195,12 @@ public:
 
 private:
     ServerFeed(const QString& uri, CopyProgress* progress) : session_(uri, false), progress_(progress) {}
-    static QString quoted(QString name) { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
     PgSession session_;
     CopyProgress* progress_;
+    QStringList otherColumns_;
+    QStringList definition_;
+    QVector<QVariant> others_;
     PgResult part_;
     int row_ = 0;
     bool ended_ = false;
@@ -182,7 +262,50 @@ std::unique_ptr<CopyDestination> destinationFor(const QString& destination) {
             .arg(destination));
 }
 
+bool isSqliteFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArrayLiteral("SQLite format 3\0");
+}
+
 }  // namespace
+
+bool OtherColumns::any() const {
+    return std::any_of(at.cbegin(), at.cend(), [](int c) { return c >= 0; });
+}
+
+OtherColumns matchOtherColumns(const RecordFeed& feed, DatabaseKind destination, const QStringList& columns,
+                               const std::function<QString(int)>& whyNotFillable) {
+    const QStringList& names = feed.otherColumns();
+    OtherColumns match;
+    match.at.fill(-1, names.size());
+    if (names.isEmpty())
+        return match;
+    if (feed.kind() != destination) {
+        match.report << QStringLiteral(
+                            "not copied: %1 (between different kinds of database only the "
+                            "question fields are copied)")
+                            .arg(names.join(QStringLiteral(", ")));
+        return match;
+    }
+    QStringList copied, left;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        qsizetype c = 0;
+        while (c < columns.size() && columns.at(c).compare(names.at(i), Qt::CaseInsensitive) != 0) ++c;
+        const QString why = c == columns.size() ? QStringLiteral("the destination has no such column")
+                                                : whyNotFillable(int(c));
+        if (why.isEmpty()) {
+            match.at[i] = int(c);
+            copied << names.at(i);
+        } else {
+            left << QStringLiteral("%1 (%2)").arg(names.at(i), why);
+        }
+    }
+    if (!copied.isEmpty())
+        match.report << QStringLiteral("also copied: %1").arg(copied.join(QStringLiteral(", ")));
+    if (!left.isEmpty())
+        match.report << QStringLiteral("not copied: %1").arg(left.join(QStringLiteral(", ")));
+    return match;
+}
 
 QString holdsRecordsMessage(const QString& destination, const QString& table, qint64 records) {
     const QString count = records < 0 ? QStringLiteral("records") : QStringLiteral("%1 records").arg(records);
@@ -212,8 +335,13 @@ CopyOutcome copyQuestionTable(const QString& source, const QString& destination,
     std::unique_ptr<RecordFeed> feed;
     if (sourceOnServer)
         feed = ServerFeed::open(source, table->columns(), progress);
-    if (!feed)
-        feed = std::make_unique<ProviderFeed>(*table, progress);
+    if (!feed) {
+        const DatabaseKind kind = sourceOnServer         ? DatabaseKind::Server
+                                  : isSqliteFile(source) ? DatabaseKind::Sqlite
+                                                         : DatabaseKind::Access;
+        feed = std::make_unique<ProviderFeed>(
+            *table, kind, kind == DatabaseKind::Sqlite ? sqliteDefinition(source) : QStringList(), progress);
+    }
     const std::unique_ptr<CopyDestination> target = destinationFor(destination);
     CopyOutcome outcome;
     outcome.records = target->write(*feed, replace);

@@ -160,6 +160,9 @@ std::optional<qint64> KeyList::insertInOrder(RowKey key) {
         const auto after =
             std::partition_point(tail_.begin(), tail_.end(), [key](RowKey k) { return k > key; });
         position = estimated_ - qint64(after - tail_.begin());
+    } else if (!tail_.empty() && key > tail_.front()) {
+        // After the last row (our own added one): the listing from the start stops before it.
+        position = estimated_;
     } else {
         // Between the two listings: the listing from the start meets it; a key past the last one
         // known at open moves the end the listing from the end starts at.

@@ -237,7 +237,7 @@ void JetFile::write(const JetChange& change, const std::function<QString()>& che
             }
         };
     try {
-        JetJournal::write(path_, fd_.get(), change, readBack);
+        JetJournal::write(path_, fd_.get(), change, readBack, flushEachChange_);
     } catch (...) {
         forget();
         noteOwnState(true);  // the pages put back are this program's doing too

@@ -82,6 +82,9 @@ public:
     // handle having forgotten what it cached: a text it returns, or an EOleException it throws,
     // undoes the change. Throws EOleException with the file left as it was.
     void write(const JetChange& change, const std::function<QString()>& check = {});
+    // Whether each change waits until it is on disk (it does unless told otherwise: a working
+    // copy that is flushed whole once complete, and thrown away if not, need not).
+    void setFlushEachChange(bool flush) { flushEachChange_ = flush; }
     // Undoes a change that was interrupted (a journal beside the file), under the exclusive lock.
     void recover();
 
@@ -115,6 +118,7 @@ private:
     QString path_;
     UniqueFd fd_;
     bool writable_ = false;
+    bool flushEachChange_ = true;
     // Changed by const methods (a Lock, page()): see the thread contract above.
     mutable int lockDepth_ = 0;
     mutable bool exclusive_ = false;

@@ -102,10 +102,11 @@ bool restore(const QByteArray& journal, int fd) {
     return ::ftruncate(fd, off_t(size)) == 0 && ::fsync(fd) == 0;
 }
 
-// Overwrites the journal's magic and flushes it: the journal no longer holds a change to undo.
-bool markDone(int journal) {
+// Overwrites the journal's magic and flushes it (when asked): the journal no longer holds a
+// change to undo.
+bool markDone(int journal, bool flush = true) {
     const char zeros[sizeof kMagic] = {};
-    return writeAll(journal, zeros, sizeof zeros, 0) && ::fdatasync(journal) == 0;
+    return writeAll(journal, zeros, sizeof zeros, 0) && (!flush || ::fdatasync(journal) == 0);
 }
 
 }  // namespace
@@ -149,7 +150,7 @@ void JetJournal::rollBack(const QString& database, int fd) {
 }
 
 void JetJournal::write(const QString& database, int fd, const JetChange& change,
-                       const std::function<QString()>& check) {
+                       const std::function<QString()>& check, bool flush) {
     // The journal: the file's size, then the old bytes of every page the change overwrites.
     QByteArray journal(kHeader, '\0');
     std::memcpy(journal.data(), kMagic, 16);
@@ -185,7 +186,7 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
                                                    "cannot save the record: its journal %1 cannot be created")
                            .arg(path));
     const bool journaled =
-        writeAll(j.get(), journal.constData(), journal.size(), 0) && ::fdatasync(j.get()) == 0;
+        writeAll(j.get(), journal.constData(), journal.size(), 0) && (!flush || ::fdatasync(j.get()) == 0);
     if (!journaled) {
         const int journalError = errno;
         j.reset();
@@ -194,7 +195,7 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
         fail(database, QCoreApplication::translate("JetJournal",
                                                    "cannot save the record: its journal cannot be written"));
     }
-    if (created)
+    if (created && flush)
         syncFolder(database);
 
     bool written = true;
@@ -203,7 +204,7 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
             written = false;
             break;
         }
-    if (!written || ::fdatasync(fd) != 0) {
+    if (!written || (flush && ::fdatasync(fd) != 0)) {
         const int writeError = errno;
         // Puts back what was written; the journal keeps the change if even that fails, for the
         // next open.
@@ -225,7 +226,7 @@ void JetJournal::write(const QString& database, int fd, const JetChange& change,
                                               "it back when it is next opened")
                       .arg(database, found));
     }
-    if (!markDone(j.get())) {
+    if (!markDone(j.get(), flush)) {
         // The journal would undo the saved change at the next open: undone now, so that the
         // record is reported as not saved and the file agrees.
         const int doneError = errno;

@@ -31,9 +31,10 @@ public:
     // before the journal is marked done, `check` (when given) reads them back: when it returns a
     // text (what is wrong, as a sentence naming the record), the journal is played back and
     // EOleException gives that text. Throws EOleException
-    // (the file left as it was) when the disk refuses.
+    // (the file left as it was) when the disk refuses. Without `flush`, nothing waits for the
+    // disk: for a file that is thrown away unless it is completed and flushed whole.
     static void write(const QString& database, int fd, const JetChange& change,
-                      const std::function<QString()>& check = {});
+                      const std::function<QString()>& check = {}, bool flush = true);
     // Removes the journal kept between changes, unless it holds a change to undo. The caller holds
     // the file's exclusive lock.
     static void discard(const QString& database);

@@ -130,6 +130,7 @@ JetConnection::JetConnection(const QString& absolutePath, bool workingCopy)
         JetFile(fileName_).recover();
     const int version = checkHeader(fileName_);
     file_ = std::make_shared<JetFile>(fileName_);
+    file_->setFlushEachChange(!workingCopy_);
     // Encrypted pages cannot be read without the key the user would have to give.
     if (version == MDB_VER_JET4 && JetHeader(file_->page(0)).encrypted())
         throw EOleException(

@@ -254,6 +254,15 @@ JetRowLocation JetTable::checkedRow(RowKey key, const RecordValues& original, Re
     throw EOleException(text.arg(fileName_));
 }
 
+QString JetTable::whyNotWritten(int column) const {
+    const JetColumn& definition = reader_.definition().columns().at(column);
+    if (definition.autoNumber())
+        return QStringLiteral("numbered by the destination");
+    if (definition.type != kJetText && definition.type != kJetMemo && definition.type != kJetLong)
+        return QStringLiteral("a kind of field this program does not write");
+    return {};
+}
+
 // Before the first change this program ever makes to a file, a copy of the file as it was is
 // kept beside it ("<name>-original.<ext>"); it is never replaced afterwards. The copy is read
 // through the handle the table reads, after checking that it is still the file at the path, whole.

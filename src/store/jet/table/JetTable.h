@@ -45,6 +45,10 @@ public:
     RowKey insert(const RecordValues& values, const QVector<bool>& changed) override;
     void remove(RowKey key, const RecordValues& original) override;
 
+    // Empty when this program writes values into `column`, else why not (a number the file gives
+    // itself, or a kind of field it does not write).
+    QString whyNotWritten(int column) const;
+
     // Where the copy of the file as it was before this program first wrote it is kept.
     static QString backupPath(const QString& database);
 
