@@ -2,6 +2,8 @@
 // The side of a copy that writes: one kind of database each, each writing in one transaction.
 #pragma once
 
+#include "Provider.h"
+
 #include <QStringList>
 #include <QVariant>
 #include <array>
@@ -12,6 +14,10 @@ namespace maaref {
 
 // One record's question fields, in the order kholase, porsesh, pasokh, pavaraghi.
 using QuestionRecord = std::array<QVariant, 4>;
+
+// Where the question fields are among `columns` (-1 for one that is not there), in the order of
+// QuestionRecord.
+std::array<int, 4> questionColumns(const QVector<ColumnInfo>& columns);
 
 // The kinds of database a copy reads and writes. Beside the question fields, a destination of the
 // source's own kind also gets the source's other columns it has (values of one kind hold there).

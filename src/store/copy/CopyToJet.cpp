@@ -27,19 +27,6 @@ namespace maaref {
 
 namespace {
 
-const QStringList kQuestionFields = {QStringLiteral("kholase"), QStringLiteral("porsesh"),
-                                     QStringLiteral("pasokh"), QStringLiteral("pavaraghi")};
-
-// The columns of the four question fields in `columns`.
-std::array<int, 4> questionColumns(const QVector<ColumnInfo>& columns) {
-    std::array<int, 4> at{-1, -1, -1, -1};
-    for (int f = 0; f < 4; ++f)
-        for (qsizetype c = 0; c < columns.size(); ++c)
-            if (columns.at(c).name.compare(kQuestionFields.at(f), Qt::CaseInsensitive) == 0)
-                at[size_t(f)] = int(c);
-    return at;
-}
-
 void addToDigest(QCryptographicHash& digest, const QVariant& value) {
     if (value.isNull()) {
         digest.addData(QByteArrayView("N", 1));

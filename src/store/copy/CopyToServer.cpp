@@ -11,8 +11,6 @@ namespace maaref {
 
 namespace {
 
-const char* const kFieldNames[] = {"kholase", "porsesh", "pasokh", "pavaraghi"};
-
 // A value in COPY's text form: \N for none, the characters COPY gives a meaning escaped.
 void appendCopyText(QByteArray& line, const QVariant& value) {
     if (value.isNull()) {
@@ -121,7 +119,8 @@ public:
                             throw EOleException(
                                 QStringLiteral("%1: record %2 cannot be copied: the text of %3 holds a NUL "
                                                "character, which the server cannot store; nothing was copied")
-                                    .arg(server, QString::number(written), QLatin1String(kFieldNames[f])));
+                                    .arg(server, QString::number(written),
+                                         questionFields().at(qsizetype(f))));
                         if (f > 0)
                             piece.append('\t');
                         appendCopyText(piece, record[f]);

@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "PgSession.h"
 #include "Provider.h"
+#include "QuestionFields.h"
 #include "ServerConnection.h"
 #include "ServerLogin.h"
 
@@ -21,16 +22,6 @@
 namespace maaref {
 
 namespace {
-
-const QStringList kQuestionFields = {QStringLiteral("kholase"), QStringLiteral("porsesh"),
-                                     QStringLiteral("pasokh"), QStringLiteral("pavaraghi")};
-
-bool isQuestionField(const QString& name) {
-    for (const QString& field : kQuestionFields)
-        if (name.compare(field, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
 
 QString quotedName(QString name) {
     return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -65,12 +56,7 @@ public:
     ProviderFeed(TableProvider& table, DatabaseKind kind, QStringList definition, CopyProgress* progress)
         : table_(table), kind_(kind), definition_(std::move(definition)), progress_(progress) {
         const QVector<ColumnInfo>& columns = table_.columns();
-        for (int f = 0; f < int(fields_.size()); ++f)
-            for (qsizetype c = 0; c < columns.size(); ++c)
-                if (columns.at(c).name.compare(kQuestionFields.at(f), Qt::CaseInsensitive) == 0) {
-                    fields_[size_t(f)] = int(c);
-                    break;
-                }
+        fields_ = questionColumns(columns);
         for (qsizetype c = 0; c < columns.size(); ++c)
             if (!isQuestionField(columns.at(c).name)) {
                 otherColumns_ << columns.at(c).name;
@@ -133,12 +119,7 @@ public:
         if (key.rows() != 1)
             return nullptr;
         QStringList fields;
-        for (const QString& name : kQuestionFields)
-            for (const ColumnInfo& column : columns)
-                if (column.name.compare(name, Qt::CaseInsensitive) == 0) {
-                    fields << quotedName(column.name);
-                    break;
-                }
+        for (const int c : questionColumns(columns)) fields << quotedName(columns.at(c).name);
         // The other columns and their types, for a destination table made to hold them (neither
         // the key, which the destination numbers itself, nor columns the server computes).
         const PgResult types = session.execInTransaction(
@@ -268,6 +249,15 @@ bool isSqliteFile(const QString& path) {
 }
 
 }  // namespace
+
+std::array<int, 4> questionColumns(const QVector<ColumnInfo>& columns) {
+    std::array<int, 4> at{-1, -1, -1, -1};
+    for (size_t f = 0; f < at.size(); ++f)
+        for (qsizetype c = 0; c < columns.size() && at[f] < 0; ++c)
+            if (columns.at(c).name.compare(questionFields().at(qsizetype(f)), Qt::CaseInsensitive) == 0)
+                at[f] = int(c);
+    return at;
+}
 
 bool OtherColumns::any() const {
     return std::any_of(at.cbegin(), at.cend(), [](int c) { return c >= 0; });

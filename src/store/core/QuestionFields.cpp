@@ -7,9 +7,18 @@
 
 namespace maaref {
 
+const QStringList& questionFields() {
+    static const QStringList names{QStringLiteral("kholase"), QStringLiteral("porsesh"),
+                                   QStringLiteral("pasokh"), QStringLiteral("pavaraghi")};
+    return names;
+}
+
+bool isQuestionField(const QString& name) {
+    return questionFields().contains(name, Qt::CaseInsensitive);
+}
+
 void requireQuestionFields(const QStringList& columns, const QString& file, const QString& table) {
-    for (const char* field : {"kholase", "porsesh", "pasokh", "pavaraghi"}) {
-        const QString name = QString::fromLatin1(field);
+    for (const QString& name : questionFields()) {
         if (!columns.contains(name, Qt::CaseInsensitive))
             throw EOleException(
                 QCoreApplication::translate("QuestionFields", "%1: table %2 has no field named %3")

@@ -6,6 +6,11 @@
 
 namespace maaref {
 
+// The four fields' names, in the order kholase, porsesh, pasokh, pavaraghi.
+const QStringList& questionFields();
+// Whether `name` is one of them (in any case).
+bool isQuestionField(const QString& name);
+
 // Throws EOleException naming `file`, `table` and the first question field (kholase, porsesh,
 // pasokh, pavaraghi) missing from the table's `columns`; names match without regard to case.
 void requireQuestionFields(const QStringList& columns, const QString& file, const QString& table);

@@ -2,6 +2,7 @@
 #include "ServerConnection.h"
 
 #include "Exception.h"
+#include "QuestionFields.h"
 #include "ServerFold.h"
 #include "ServerNotices.h"
 #include "ServerTable.h"
@@ -62,11 +63,9 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
     if (!step(QStringLiteral("create the folding function %1(text)").arg(function),
               ServerFold::createFunction(table.quotedSchema())))
         return false;
-    const QStringList fields{QStringLiteral("kholase"), QStringLiteral("porsesh"), QStringLiteral("pasokh"),
-                             QStringLiteral("pavaraghi")};
     QVector<int> questionColumns;
     for (int c = 0; c < table.columns().size(); ++c)
-        if (fields.contains(table.columns().at(c).name, Qt::CaseInsensitive))
+        if (isQuestionField(table.columns().at(c).name))
             questionColumns << c;
 
     // A stored folded copy of each field, kept by the server on every change: the search then
