@@ -801,7 +801,7 @@ Without FILE it opens oloom.mdb in the current folder.</source>
     </message>
     <message>
         <source>the server&apos;s host name is not known</source>
-        <translation>نام میزبانِ سرور شناخته نیست</translation>
+        <translation>نام میزبان سرور ناشناخته است</translation>
     </message>
     <message>
         <source>the server did not answer in time</source>
@@ -979,7 +979,7 @@ Without FILE it opens oloom.mdb in the current folder.</source>
     </message>
     <message>
         <source>cannot read the rights on %1</source>
-        <translation>دسترسی‌های ⁨%1⁩ خوانده نمی‌شوند</translation>
+        <translation>دسترسی‌ها به ⁨%1⁩ خوانده نمی‌شوند</translation>
     </message>
     <message>
         <source>the server is a read replica (a hot standby), which only reads: changes are made on its primary server</source>
@@ -1031,7 +1031,7 @@ Without FILE it opens oloom.mdb in the current folder.</source>
     </message>
     <message>
         <source>the table does not announce them; its owner can set that up with maaref --prepare-server</source>
-        <translation>جدول آن‌ها را خبر نمی‌دهد؛ مالک جدول می‌تواند این کار را با ⁨maaref --prepare-server⁩ برپا کند</translation>
+        <translation>جدول از آن‌ها خبر نمی‌دهد؛ مالک جدول می‌تواند این کار را با ⁨maaref --prepare-server⁩ برپا کند</translation>
     </message>
     <message>
         <source>a read replica does not pass the notices of changes on; they are seen on its primary server</source>
