@@ -1227,6 +1227,13 @@ Without FILE it opens oloom.mdb in the current folder.</source>
     </message>
 </context>
 <context>
+    <name>TApplication</name>
+    <message>
+        <source>What was typed or pressed after this was not carried out.</source>
+        <translation>آنچه پس از این تایپ یا فشرده شد، انجام نشد.</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>%1

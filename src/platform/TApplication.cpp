@@ -97,7 +97,9 @@ void TApplication::showException(const Exception& error) {
     // What the user gave after the failing command was meant for a window the failure changed:
     // it is dropped rather than carried out, or typed into this report.
     if (heldInput_.drop() > 0)
-        request.text += QStringLiteral("\n\nWhat was typed or pressed after this was not carried out.");
+        request.text += QStringLiteral("\n\n") +
+                        QCoreApplication::translate(
+                            "TApplication", "What was typed or pressed after this was not carried out.");
     request.icon = QMessageBox::Critical;
     request.buttons = QMessageBox::Ok;
     // Left to right, as the report always reads; a message given in Persian reads right to left.
