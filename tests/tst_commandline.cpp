@@ -40,6 +40,10 @@ Run runProgram(const QStringList& arguments, const QStringList& env = {}) {
     return run;
 }
 
+// An English locale, whatever the test command's is.
+const QStringList kEnglish{QStringLiteral("LANG=en_US.UTF-8"), QStringLiteral("LC_ALL=en_US.UTF-8"),
+                           QStringLiteral("LANGUAGE=")};
+
 QString readText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -90,9 +94,10 @@ private slots:
         const QSet<QString> program(names.cbegin(), names.cend());
         QVERIFY(program.contains(QStringLiteral("data-folder")));
 
-        const Run help = runProgram({QStringLiteral("--help")});
+        const Run help = runProgram({QStringLiteral("--help")}, kEnglish);
         QCOMPARE(help.code, 0);
         QCOMPARE(optionsOfHelp(help.out), program);
+        QVERIFY2(help.out.startsWith(QLatin1String("Usage: maaref ")), qPrintable(help.out));
 
         const QString page = readText(QStringLiteral(MAAREF_SOURCE_DIR "/desktop/maaref.1"));
         QVERIFY(!page.isEmpty());
@@ -110,7 +115,7 @@ private slots:
     // Neither the help nor the manual page says Access files are only read; both tell of the copy
     // kept beside a file before its first change.
     void helpAndManualPageTellAccessFilesAreWritten() {
-        const Run help = runProgram({QStringLiteral("--help")});
+        const Run help = runProgram({QStringLiteral("--help")}, kEnglish);
         const QString page = readText(QStringLiteral(MAAREF_SOURCE_DIR "/desktop/maaref.1"));
         QString pageText = page;
         pageText.remove(QStringLiteral("\\"));
@@ -158,6 +163,63 @@ private slots:
             QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         else
             QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    // Under a Persian locale, whichever of the variables names it, the command line speaks Persian
+    // before any display is reached: the help (every option still listed by its name), a wrong
+    // option and a start without a display.
+    void persianUnderAPersianLocale_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("env");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("persian");  // in standard output when the code is 0, else in error
+
+        const QStringList help{QStringLiteral("--help")};
+        const QString helpText = QStringLiteral("این راهنما را نشان می‌دهد");
+        QTest::newRow("help, LANG") << help
+                                    << QStringList{QStringLiteral("LANG=fa_IR.UTF-8"),
+                                                   QStringLiteral("LC_ALL="), QStringLiteral("LC_MESSAGES="),
+                                                   QStringLiteral("LANGUAGE=")}
+                                    << 0 << helpText;
+        QTest::newRow("help, LC_ALL")
+            << help
+            << QStringList{QStringLiteral("LANG=en_US.UTF-8"), QStringLiteral("LC_ALL=fa_IR.UTF-8"),
+                           QStringLiteral("LC_MESSAGES="), QStringLiteral("LANGUAGE=")}
+            << 0 << helpText;
+        QTest::newRow("help, LC_MESSAGES")
+            << help
+            << QStringList{QStringLiteral("LANG=en_US.UTF-8"), QStringLiteral("LC_ALL="),
+                           QStringLiteral("LC_MESSAGES=fa_IR.UTF-8"), QStringLiteral("LANGUAGE=")}
+            << 0 << helpText;
+        const QStringList persian{QStringLiteral("LANG=fa_IR.UTF-8"), QStringLiteral("LC_ALL=fa_IR.UTF-8"),
+                                  QStringLiteral("LANGUAGE=")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus")}
+                                        << persian + QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")}
+                                        << 1 << QStringLiteral("را بیازمایید");
+        QTest::newRow("two files") << QStringList{QStringLiteral("a.mdb"), QStringLiteral("b.mdb")} << persian
+                                   << 1 << QStringLiteral("هر بار یک پروندهٔ پایگاه داده، نه 2 پرونده");
+        QTest::newRow("no display") << QStringList{} << persian << 1
+                                    << QStringLiteral("نمایشگری برای نشان دادن پنجره نیست");
+    }
+    void persianUnderAPersianLocale() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, env);
+        QFETCH(int, code);
+        QFETCH(QString, persian);
+        const Run run = runProgram(arguments, env);
+        QVERIFY2(!run.crashed, qPrintable(run.err));
+        QCOMPARE(run.code, code);
+        const QString& text = code == 0 ? run.out : run.err;
+        QVERIFY2(text.contains(persian), qPrintable(text));
+        if (code != 0)
+            return;
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        // The same options, by the same names, as under any other locale; the usage line names the
+        // program.
+        const QStringList names = CommandLine::optionNames();
+        QCOMPARE(optionsOfHelp(run.out), QSet<QString>(names.cbegin(), names.cend()));
+        QVERIFY2(run.out.section(QLatin1Char('\n'), 0, 0).contains(QLatin1String(" maaref ")),
+                 qPrintable(run.out));
     }
 
     void windowSystemOptionsAreLeftForQt_data() {

@@ -2,13 +2,18 @@
 // The store's messages in the user's language: with the program's Persian translation installed,
 // a bad file opened through the real store is refused in Persian, its name kept whole inside an
 // isolate (U+2068 ... U+2069) so that it reads left to right inside a right-to-left line; without
-// the translation the message is the English one, word for word. The translation itself is
-// complete and keeps every placeholder of each text.
+// the translation the message is the English one, word for word. The same for a server's name and
+// a table's on a PostgreSQL server (the test command's cluster), the data set's own refusals and
+// the data folder's. The translation itself is complete and keeps every placeholder of each text.
+#include "DataFolder.h"
 #include "Exception.h"
 #include "JetDatabase.h"
 #include "JetFixture.h"
 #include "Provider.h"
+#include "ServerConnection.h"
+#include "ServerFixture.h"
 #include "SqliteFixture.h"
+#include "TADOTable.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -89,6 +94,28 @@ const QMap<QString, BadFile>& badFiles() {
           [](const QString& path) {
               return path + QStringLiteral(": table Table1 has no field named pavaraghi");
           }}},
+        {QStringLiteral("an empty file"),
+         {[](const QString& path) {
+              QFile file(path);
+              return file.open(QIODevice::WriteOnly);
+          },
+          false, QStringLiteral("Table1"),
+          [](const QString& path) { return path + QStringLiteral(": the file is empty, not a database"); }}},
+        {QStringLiteral("a folder by the name"),
+         {[](const QString& path) { return QDir().mkdir(path); }, false, QStringLiteral("Table1"),
+          [](const QString& path) { return path + QStringLiteral(": is a folder, not a database file"); }}},
+        {QStringLiteral("a text file by its name"),
+         {[](const QString& path) {
+              QFile file(path);
+              return file.open(QIODevice::WriteOnly) &&
+                     file.write("just some notes about the questions\n") > 0;
+          },
+          false, QStringLiteral("Table1"),
+          [](const QString& path) {
+              return path +
+                     QStringLiteral(
+                         ": not a database file this program can read (neither SQLite 3 nor Access/Jet)");
+          }}},
         {QStringLiteral("Access, a text file by its name"),
          {[](const QString& path) {
               QFile file(path);
@@ -145,6 +172,10 @@ private slots:
     void badFilesRefusedInTheLanguage();
     void staleRecordRefusedInTheLanguage_data();
     void staleRecordRefusedInTheLanguage();
+    void serverRefusedInTheLanguage_data();
+    void serverRefusedInTheLanguage();
+    void datasetAndDataFolderRefusedInTheLanguage_data();
+    void datasetAndDataFolderRefusedInTheLanguage();
     void translationComplete();
 };
 
@@ -186,37 +217,51 @@ void TestStoreMessages::badFilesRefusedInTheLanguage() {
 }
 
 // A record another program changed or deleted since it was read is neither saved nor deleted; each
-// of the four refusals is a sentence of its own, in English as before and in Persian.
+// of the four refusals is a sentence of its own, in English as before and in Persian, the same for
+// every kind of database.
 void TestStoreMessages::staleRecordRefusedInTheLanguage_data() {
-    QTest::addColumn<bool>("access");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("theyDelete");
     QTest::addColumn<bool>("iDelete");
     QTest::addColumn<bool>("persian");
-    for (const bool access : {false, true})
+    for (const char* kind : {"SQLite", "Access", "server"})
         for (const bool theyDelete : {false, true})
             for (const bool iDelete : {false, true})
                 for (const bool persian : {false, true})
-                    QTest::addRow("%s, they %s, I %s, %s", access ? "Access" : "SQLite",
-                                  theyDelete ? "delete" : "change", iDelete ? "delete" : "save",
-                                  persian ? "Persian" : "English")
-                        << access << theyDelete << iDelete << persian;
+                    QTest::addRow("%s, they %s, I %s, %s", kind, theyDelete ? "delete" : "change",
+                                  iDelete ? "delete" : "save", persian ? "Persian" : "English")
+                        << QString::fromLatin1(kind) << theyDelete << iDelete << persian;
 }
 
 void TestStoreMessages::staleRecordRefusedInTheLanguage() {
-    QFETCH(bool, access);
+    QFETCH(QString, kind);
     QFETCH(bool, theyDelete);
     QFETCH(bool, iDelete);
     QFETCH(bool, persian);
+    const bool access = kind == u"Access";
+    const bool server = kind == u"server";
     if (access)
         JETFIXTURE_REQUIRE(false);
+    if (server && !fixture::missingServerCluster().isEmpty())
+        QSKIP(qPrintable(fixture::missingServerCluster()));
     fixture::Folder folder;
-    const QString path = folder.path(QStringLiteral("oloom 1403.mdb"));
-    if (access)
+    QString path = folder.path(QStringLiteral("oloom 1403.mdb"));
+    if (server)
+        path = fixture::freshServerTable(3);
+    else if (access)
         QVERIFY(fixture::jetfiles::copyFixture(QStringLiteral("jet4-table1.mdb"), path));
     else
         fixture::writeDatabase(path, fixture::rows(3));
+    QTranslator translator;
+    if (persian) {
+        QVERIFY(loadPersian(translator));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+    // A server is named in the messages as it was named when connecting, in the language then.
     const auto open = [&] {
-        return (access ? openJetDatabase(path) : openDatabase(QStringLiteral("Data Source=") + path))
+        return (access   ? openJetDatabase(path)
+                : server ? openServerDatabase(path)
+                         : openDatabase(QStringLiteral("Data Source=") + path))
             ->openTable(QStringLiteral("Table1"));
     };
     const QVector<bool> answer{false, false, false, true, false};
@@ -232,11 +277,6 @@ void TestStoreMessages::staleRecordRefusedInTheLanguage() {
         else
             theirs->update(key, theirs->fetch(key), values, answer);
     }
-    QTranslator translator;
-    if (persian) {
-        QVERIFY(loadPersian(translator));
-        QVERIFY(QCoreApplication::installTranslator(&translator));
-    }
     QString message;
     try {
         RecordValues values = read;
@@ -251,21 +291,139 @@ void TestStoreMessages::staleRecordRefusedInTheLanguage() {
     if (persian)
         QCoreApplication::removeTranslator(&translator);
     QVERIFY2(!message.isEmpty(), "a record changed since it was read was written over");
+    const QString english =
+        QStringLiteral(": the record cannot be %1: it was %2 by another program since it was read")
+            .arg(iDelete ? QStringLiteral("deleted") : QStringLiteral("saved"),
+                 theyDelete ? QStringLiteral("deleted") : QStringLiteral("changed"));
     if (!persian) {
-        QCOMPARE(
-            message,
-            path + QStringLiteral(": the record cannot be %1: it was %2 by another program since it was read")
-                       .arg(iDelete ? QStringLiteral("deleted") : QStringLiteral("saved"),
-                            theyDelete ? QStringLiteral("deleted") : QStringLiteral("changed")));
+        if (server)
+            QVERIFY2(message.startsWith(QLatin1String("PostgreSQL server ")) && message.endsWith(english),
+                     qPrintable(message));
+        else
+            QCOMPARE(message, path + english);
         return;
     }
-    QVERIFY2(message.startsWith(kIsolate + path + kPopIsolate + QStringLiteral(": ")), qPrintable(message));
+    if (server)
+        QVERIFY2(message.startsWith(kIsolate + QStringLiteral("سرور PostgreSQL ")), qPrintable(message));
+    else
+        QVERIFY2(message.startsWith(kIsolate + path + kPopIsolate + QStringLiteral(": ")),
+                 qPrintable(message));
     // What was refused, then what the other program did.
     const QString refused = iDelete ? QStringLiteral("رکورد پاک نمی‌شود")
                                     : QStringLiteral("رکورد ذخیره نمی‌شود");
     const QString done =
         theyDelete ? QStringLiteral("آن را پاک کرده است") : QStringLiteral("آن را تغییر داده است");
-    QVERIFY2(message.contains(refused) && message.endsWith(done), qPrintable(message));
+    QVERIFY2(message.contains(kPopIsolate + QStringLiteral(": ") + refused) && message.endsWith(done),
+             qPrintable(message));
+}
+
+// A server's refusals: its name (and a table's) kept whole in a Persian sentence. A server that is
+// not there needs no cluster; a table it does not have needs the test command's.
+void TestStoreMessages::serverRefusedInTheLanguage_data() {
+    QTest::addColumn<bool>("cluster");
+    QTest::addColumn<QString>("english");  // what the message ends with
+    QTest::addColumn<QString>("persian");  // what the Persian message holds
+    for (const bool cluster : {false, true}) {
+        const QString english =
+            cluster ? QStringLiteral(": the database has no table named Questions")
+                    : QStringLiteral(": no server is listening on that socket (is it started?)");
+        const QString persian =
+            cluster ? QStringLiteral("جدولی به نام %1Questions%2 ندارد").arg(kIsolate, kPopIsolate)
+                    : QStringLiteral("هیچ سروری روی آن سوکت منتظر اتصال نیست");
+        const char* name = cluster ? "no such table" : "no server on the socket";
+        QTest::addRow("%s, English", name) << cluster << english << QString();
+        QTest::addRow("%s, Persian", name) << cluster << QString() << persian;
+    }
+}
+
+void TestStoreMessages::serverRefusedInTheLanguage() {
+    QFETCH(bool, cluster);
+    QFETCH(QString, english);
+    QFETCH(QString, persian);
+    if (cluster && !fixture::missingServerCluster().isEmpty())
+        QSKIP(qPrintable(fixture::missingServerCluster()));
+    fixture::Folder folder;
+    const QString uri = cluster
+                            ? fixture::freshServerTable(1)
+                            : QStringLiteral("postgresql:///maaref?host=%1&port=5999")
+                                  .arg(QString::fromLatin1(QUrl::toPercentEncoding(folder.path(QString()))));
+    QTranslator translator;
+    if (!persian.isEmpty()) {
+        QVERIFY(loadPersian(translator));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+    QString message;
+    try {
+        openServerDatabase(uri)->openTable(QStringLiteral("Questions"));
+    } catch (const EOleException& e) {
+        message = e.message();
+    }
+    if (!persian.isEmpty())
+        QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(!message.isEmpty(), "the table opened");
+    if (persian.isEmpty()) {
+        QVERIFY2(message.startsWith(QLatin1String("PostgreSQL server ")) && message.contains(english),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(kIsolate), qPrintable(message));
+        return;
+    }
+    // "<server …, database …>: …": the server's name whole, then the Persian sentence.
+    QVERIFY2(message.startsWith(kIsolate + QStringLiteral("سرور PostgreSQL ") + kIsolate),
+             qPrintable(message));
+    QVERIFY2(message.contains(kPopIsolate + QStringLiteral(": ")), qPrintable(message));
+    QVERIFY2(message.contains(persian), qPrintable(message));
+    QVERIFY2(message.count(kIsolate) == message.count(kPopIsolate), qPrintable(message));
+}
+
+// The data set's own refusals ("ADOTable1: ..."), and the data folder's, which names two files.
+void TestStoreMessages::datasetAndDataFolderRefusedInTheLanguage_data() {
+    QTest::addColumn<bool>("persian");
+    QTest::newRow("English") << false;
+    QTest::newRow("Persian") << true;
+}
+
+void TestStoreMessages::datasetAndDataFolderRefusedInTheLanguage() {
+    QFETCH(bool, persian);
+    fixture::Folder folder;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path(QStringLiteral("data"))));
+    const QString sample = folder.path(QStringLiteral("installed/oloom.mdb"));
+    const QString database = folder.path(QStringLiteral("data/maaref/oloom.mdb"));
+    QTranslator translator;
+    if (persian) {
+        QVERIFY(loadPersian(translator));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+    QString closed;
+    QString copy;
+    TADOTable table;
+    table.setObjectName(QStringLiteral("ADOTable1"));
+    try {
+        table.First();
+    } catch (const EDatabaseError& e) {
+        closed = e.message();
+    }
+    try {
+        DataFolder::prepareDatabase(sample);
+    } catch (const Exception& e) {
+        copy = e.message();
+    }
+    if (persian)
+        QCoreApplication::removeTranslator(&translator);
+    if (!persian) {
+        QCOMPARE(closed, QStringLiteral("ADOTable1: Cannot perform this operation on a closed dataset"));
+        QCOMPARE(copy,
+                 QStringLiteral("Could not copy the sample database %1 to %2: the sample is not installed")
+                     .arg(sample, database));
+        return;
+    }
+    QVERIFY2(closed.startsWith(kIsolate + QStringLiteral("ADOTable1") + kPopIsolate + QStringLiteral(": ")) &&
+                 holdsArabicScript(closed),
+             qPrintable(closed));
+    for (const QString& file : {sample, database})
+        QVERIFY2(copy.contains(kIsolate + file + kPopIsolate), qPrintable(copy));
+    QVERIFY2(
+        holdsArabicScript(copy.section(kIsolate, 0, 0)) && copy.count(kIsolate) == copy.count(kPopIsolate),
+        qPrintable(copy));
 }
 
 void TestStoreMessages::translationComplete() {
@@ -280,6 +438,7 @@ void TestStoreMessages::translationComplete() {
     };
     QXmlStreamReader xml(&ts);
     QString context;
+    QSet<QString> contexts;
     QString source;
     int messages = 0;
     while (!xml.atEnd()) {
@@ -287,6 +446,7 @@ void TestStoreMessages::translationComplete() {
             continue;
         if (xml.name() == u"name") {
             context = xml.readElementText();
+            contexts.insert(context);
         } else if (xml.name() == u"source") {
             source = xml.readElementText();
         } else if (xml.name() == u"translation") {
@@ -308,6 +468,12 @@ void TestStoreMessages::translationComplete() {
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QVERIFY(messages > 0);
+    // Every part of the program that speaks to the user is taken into the translation (a source
+    // left out of the translation's list would lose its texts at the next update).
+    for (const char* part :
+         {"Exception", "SqliteTable", "JetTable", "PgSession", "ServerConnection", "ServerTable",
+          "ServerKeySearch", "OpenDatabase", "TADOTable", "DataFolder", "CommandLine", "WindowSystem"})
+        QVERIFY2(contexts.contains(QString::fromLatin1(part)), part);
 }
 
 QTEST_GUILESS_MAIN(TestStoreMessages)

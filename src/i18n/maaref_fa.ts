@@ -2,10 +2,108 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fa">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>, %1 left</source>
+        <translation>، %1 مانده</translation>
+    </message>
+    <message>
+        <source>%1/%2 records%3</source>
+        <translation>%1/%2 رکورد%3</translation>
+    </message>
+    <message>
+        <source>copied %1 of %2 records</source>
+        <translation>%1 رکورد از %2 رکورد رونوشت شد</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 ثانیه</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 دقیقه و %2 ثانیه</translation>
+    </message>
+    <message>
+        <source>Show this help and end.</source>
+        <translation>این راهنما را نشان می‌دهد و کار را به پایان می‌برد.</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version and end.</source>
+        <translation>نگارش برنامه را نشان می‌دهد و کار را به پایان می‌برد.</translation>
+    </message>
+    <message>
+        <source>Open oloom.mdb in the user&apos;s data folder (%1), putting a copy of the installed sample database there on first start. The desktop&apos;s menu starts the reader so.</source>
+        <translation>پروندهٔ oloom.mdb را در پوشهٔ دادهٔ کاربر (⁨%1⁩) باز می‌کند و در نخستین اجرا رونوشتی از پایگاه دادهٔ نمونهٔ نصب‌شده را آنجا می‌گذارد. فهرست میزکار برنامه را این‌گونه باز می‌کند.</translation>
+    </message>
+    <message>
+        <source>Set the questions table (Table1) of the PostgreSQL database URI up for fast folded searches, as far as the role may: the pg_trgm extension, this program&apos;s folding function, a stored folded copy of each question field and a trigram index on each copy. Says what it did and what it could not do, and ends.</source>
+        <translation>جدول پرسش‌ها (Table1) را در پایگاه دادهٔ PostgreSQL با نشانی URI، تا جایی که نقش کاربر اجازه می‌دهد، برای جستجوی سریعِ یکسان‌شده آماده می‌کند: افزونهٔ pg_trgm، تابع یکسان‌سازی این برنامه، رونوشت یکسان‌شدهٔ ذخیره‌شده‌ای از هر فیلد پرسش و یک نمایهٔ سه‌حرفی (trigram) روی هر رونوشت. می‌گوید چه کرد و چه نتوانست بکند، و کار را به پایان می‌برد.</translation>
+    </message>
+    <message>
+        <source>Copy the questions table (Table1) of SOURCE to DEST and end; each is an Access (Jet 4) file, an SQLite file or a PostgreSQL URI. The records keep the source&apos;s order and arrive all or none. A DEST that does not exist is made as a new SQLite file (an Access file is never made); a server gets the table when it has none, and is then set up as --prepare-server sets it up. A password is looked for only where libpq looks (~/.pgpass, PGPASSWORD, a service file). Usage: --copy SOURCE DEST.</source>
+        <translation>جدول پرسش‌ها (Table1) را از SOURCE در DEST رونوشت می‌کند و کار را به پایان می‌برد؛ هر یک پرونده‌ای از Access (Jet 4)، پرونده‌ای از SQLite یا نشانی (URI) پایگاه داده‌ای از PostgreSQL است. رکوردها ترتیب مبدأ را نگه می‌دارند و یا همه می‌رسند یا هیچ‌کدام. DEST ناموجود به‌صورت پروندهٔ SQLite تازه‌ای ساخته می‌شود (پروندهٔ Access هرگز ساخته نمی‌شود)؛ سروری که جدول را ندارد آن را می‌گیرد و سپس همان‌گونه آماده می‌شود که ⁨--prepare-server⁩ آماده می‌کند. گذرواژه فقط همان‌جاهایی جستجو می‌شود که libpq می‌جوید (⁨~/.pgpass⁩، PGPASSWORD، پروندهٔ سرویس). کاربرد: ⁨--copy SOURCE DEST⁩.</translation>
+    </message>
+    <message>
+        <source>With --copy: delete the records DEST&apos;s table holds, in the same step; without it a table that holds records is refused.</source>
+        <translation>همراه با ⁨--copy⁩: رکوردهای جدول DEST را در همان گام پاک می‌کند؛ بی آن، جدولی که رکورد دارد پذیرفته نمی‌شود.</translation>
+    </message>
+    <message>
+        <source>A reader for a Persian database of questions and answers on Quranic teachings.
+Without FILE it opens oloom.mdb in the current folder.</source>
+        <translation>خواننده‌ای برای پایگاه دادهٔ فارسیِ پرسش و پاسخ دربارهٔ معارف قرآنی.
+بدون FILE، پروندهٔ oloom.mdb را در پوشهٔ کنونی باز می‌کند.</translation>
+    </message>
+    <message>
+        <source>The questions database to open instead of oloom.mdb, read and written: SQLite 3, or Access 2000 (Jet 4), which is changed in place after a copy of it as it was is kept beside it (NAME-original.mdb for NAME.mdb). An Access file that is read-only, open in Access, password-protected, of a later format or with indexes this program does not keep is only read. A file:// URL stands for its file. A PostgreSQL URI (postgresql://user@host:port/dbname, or postgresql:///dbname?host=/run/postgresql) opens the table Table1 on that server instead; a password is looked for where libpq looks (~/.pgpass, PGPASSWORD, a service file), else asked for.</source>
+        <translation>پایگاه دادهٔ پرسش‌ها که به جای oloom.mdb باز، خوانده و نوشته می‌شود: SQLite 3، یا Access 2000 (Jet 4) که پس از نگه داشتن رونوشتی از حال پیشینش در کنار آن (⁨NAME-original.mdb⁩ برای ⁨NAME.mdb⁩)، در جای خود تغییر می‌کند. پروندهٔ Access فقط‌خواندنی، باز در Access، دارای گذرواژه، از قالبی تازه‌تر یا با نمایه‌هایی که این برنامه نگه نمی‌دارد، فقط خوانده می‌شود. نشانی ⁨file://⁩ به جای پرونده‌اش می‌نشیند. نشانی (URI) پایگاه داده‌ای از PostgreSQL (⁨postgresql://user@host:port/dbname⁩ یا ⁨postgresql:///dbname?host=/run/postgresql⁩) به جای آن، جدول Table1 را روی آن سرور باز می‌کند؛ گذرواژه همان‌جاهایی جستجو می‌شود که libpq می‌جوید (⁨~/.pgpass⁩، PGPASSWORD، پروندهٔ سرویس)، وگرنه پرسیده می‌شود.</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos;.</source>
+        <translation>«⁨%1 --help⁩» را بیازمایید.</translation>
+    </message>
+    <message>
+        <source>one database file at a time, not %1</source>
+        <translation>هر بار یک پروندهٔ پایگاه داده، نه %1 پرونده</translation>
+    </message>
+    <message>
+        <source>the file name is empty</source>
+        <translation>نام پرونده خالی است</translation>
+    </message>
+    <message>
+        <source>--prepare-server takes a postgresql:// URI, not &apos;%1&apos;</source>
+        <translation>⁨--prepare-server⁩ یک نشانی ⁨postgresql://⁩ می‌گیرد، نه «⁨%1⁩»</translation>
+    </message>
+    <message>
+        <source>--replace goes with --copy</source>
+        <translation>⁨--replace⁩ فقط همراه ⁨--copy⁩ به کار می‌رود</translation>
+    </message>
+    <message>
+        <source>--copy takes a SOURCE and a DEST, not %1 names</source>
+        <translation>⁨--copy⁩ یک SOURCE و یک DEST می‌گیرد، نه %1 نام</translation>
+    </message>
+    <message>
+        <source>--copy: a name is empty</source>
+        <translation>⁨--copy⁩: یکی از نام‌ها خالی است</translation>
+    </message>
+    <message>
+        <source>copied %1 records from %2 to %3 in %4 s</source>
+        <translation>%1 رکورد در %4 ثانیه از ⁨%2⁩ به ⁨%3⁩ رونوشت شد</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <comment>The word for a password as the messages about a server&apos;s login hold it.</comment>
+        <translation>گذرواژه</translation>
+    </message>
+    <message>
+        <source>%1 (the command line asks for no password: put it in ~/.pgpass, PGPASSWORD or a service file)</source>
+        <translation>%1 (خط فرمان گذرواژه نمی‌پرسد: آن را در ⁨~/.pgpass⁩، PGPASSWORD یا یک پروندهٔ سرویس بگذارید)</translation>
+    </message>
+</context>
+<context>
     <name>DataFolder</name>
     <message>
         <source>Could not copy the sample database %1 to %2: %3</source>
-        <translation>رونوشت پایگاه نمونهٔ %1 در %2 ساخته نشد: %3</translation>
+        <translation>رونوشت پایگاه نمونهٔ ⁨%1⁩ در ⁨%2⁩ ساخته نشد: ⁨%3⁩</translation>
     </message>
     <message>
         <source>the sample is not installed</source>
@@ -13,7 +111,7 @@
     </message>
     <message>
         <source>the folder %1 cannot be made</source>
-        <translation>پوشهٔ %1 ساخته نمی‌شود</translation>
+        <translation>پوشهٔ ⁨%1⁩ ساخته نمی‌شود</translation>
     </message>
 </context>
 <context>
@@ -21,6 +119,22 @@
     <message>
         <source>%1: %2</source>
         <translation>⁨%1⁩: %2</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: it was changed by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be deleted: it was deleted by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: it was changed by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: it was deleted by another program since it was read</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
     </message>
 </context>
 <context>
@@ -291,22 +405,6 @@
     <message>
         <source>%1: the record cannot be deleted: %2 is beside the file, so another program (Access) may have it open; nothing was written to the file</source>
         <translation>⁨%1⁩: رکورد پاک نمی‌شود: ⁨%2⁩ کنار پرونده است، پس شاید برنامهٔ دیگری (Access) آن را باز کرده باشد؛ چیزی در پرونده نوشته نشد</translation>
-    </message>
-    <message>
-        <source>%1: the record cannot be deleted: it was changed by another program since it was read</source>
-        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
-    </message>
-    <message>
-        <source>%1: the record cannot be deleted: it was deleted by another program since it was read</source>
-        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
-    </message>
-    <message>
-        <source>%1: the record cannot be saved: it was changed by another program since it was read</source>
-        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
-    </message>
-    <message>
-        <source>%1: the record cannot be saved: it was deleted by another program since it was read</source>
-        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
     </message>
     <message>
         <source>%1: the record cannot be saved: the copy of the file as it was (%2) cannot be made: %3; nothing was written to the file</source>
@@ -609,10 +707,343 @@
     </message>
 </context>
 <context>
+    <name>OpenDatabase</name>
+    <message>
+        <source>a folder</source>
+        <translation>یک پوشه</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>یک لولهٔ نام‌دار (FIFO)</translation>
+    </message>
+    <message>
+        <source>a character device</source>
+        <translation>یک دستگاه نویسه‌ای</translation>
+    </message>
+    <message>
+        <source>a block device</source>
+        <translation>یک دستگاه بلوکی</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>یک سوکت</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>چیزی جز یک پروندهٔ معمولی</translation>
+    </message>
+    <message>
+        <source>%1: is %2, not a database file; put the database file in its place</source>
+        <translation>⁨%1⁩: %2 است، نه پروندهٔ پایگاه داده؛ پروندهٔ پایگاه داده را به جای آن بگذارید</translation>
+    </message>
+    <message>
+        <source>%1: is a symbolic link to a file that does not exist (%2)</source>
+        <translation>⁨%1⁩: پیوند نمادینی است به پرونده‌ای که وجود ندارد (⁨%2⁩)</translation>
+    </message>
+    <message>
+        <source>Could not find file &apos;%1&apos;</source>
+        <translation>پروندهٔ «⁨%1⁩» پیدا نشد</translation>
+    </message>
+    <message>
+        <source>%1: cannot be opened: its symbolic links lead round in a loop and never reach a file; point the link at the database file</source>
+        <translation>⁨%1⁩: باز نمی‌شود: پیوندهای نمادین آن در چرخه‌ای می‌گردند و هرگز به پرونده‌ای نمی‌رسند؛ پیوند را به پروندهٔ پایگاه داده برسانید</translation>
+    </message>
+    <message>
+        <source>%1: cannot be opened: a folder on its path may not be entered (permission denied)</source>
+        <translation>⁨%1⁩: باز نمی‌شود: اجازهٔ ورود به یکی از پوشه‌های مسیر آن نیست (دسترسی رد شد)</translation>
+    </message>
+    <message>
+        <source>%1: cannot be opened: a part of its path is a file, not a folder</source>
+        <translation>⁨%1⁩: باز نمی‌شود: بخشی از مسیر آن پرونده است، نه پوشه</translation>
+    </message>
+    <message>
+        <source>%1: cannot be opened: %2</source>
+        <translation>⁨%1⁩: باز نمی‌شود: ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>⁨%1⁩: خوانده نمی‌شود: ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>The connection string names no database file (Data Source=)</source>
+        <translation>رشتهٔ اتصال هیچ پروندهٔ پایگاه داده‌ای را نام نمی‌برد (⁨Data Source=⁩)</translation>
+    </message>
+    <message>
+        <source>%1: is a folder, not a database file</source>
+        <translation>⁨%1⁩: پوشه است، نه پروندهٔ پایگاه داده</translation>
+    </message>
+    <message>
+        <source>%1: the file is empty, not a database</source>
+        <translation>⁨%1⁩: پرونده خالی است و پایگاه داده نیست</translation>
+    </message>
+    <message>
+        <source>%1: not a database file this program can read (neither SQLite 3 nor Access/Jet)</source>
+        <translation>⁨%1⁩: پروندهٔ پایگاه داده‌ای نیست که این برنامه بتواند بخواند (نه ⁨SQLite 3⁩ است و نه ⁨Access/Jet⁩)</translation>
+    </message>
+</context>
+<context>
+    <name>PgSession</name>
+    <message>
+        <source>PostgreSQL server %1</source>
+        <translation>سرور PostgreSQL ⁨%1⁩</translation>
+    </message>
+    <message>
+        <source>PostgreSQL server %1, database %2</source>
+        <translation>سرور PostgreSQL ⁨%1⁩، پایگاه دادهٔ ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>the server refused the connection: no server is listening there (is it started?)</source>
+        <translation>سرور اتصال را نپذیرفت: هیچ سروری آنجا منتظر اتصال نیست (آیا راه‌اندازی شده است؟)</translation>
+    </message>
+    <message>
+        <source>no server is listening on that socket (is it started?)</source>
+        <translation>هیچ سروری روی آن سوکت منتظر اتصال نیست (آیا راه‌اندازی شده است؟)</translation>
+    </message>
+    <message>
+        <source>the server&apos;s host name is not known</source>
+        <translation>نام میزبان سرور ناشناخته است</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time</source>
+        <translation>سرور به‌موقع پاسخ نداد</translation>
+    </message>
+    <message>
+        <source>no such database on the server</source>
+        <translation>چنین پایگاه داده‌ای روی سرور نیست</translation>
+    </message>
+    <message>
+        <source>authentication failed: the server asks for a password and none was given (~/.pgpass, PGPASSWORD or the password dialog)</source>
+        <translation>احراز هویت ناموفق بود: سرور گذرواژه می‌خواهد و گذرواژه‌ای داده نشد (⁨~/.pgpass⁩، ⁨PGPASSWORD⁩ یا پنجرهٔ گذرواژه)</translation>
+    </message>
+    <message>
+        <source>authentication failed: wrong user name or password</source>
+        <translation>احراز هویت ناموفق بود: نام کاربری یا گذرواژه نادرست است</translation>
+    </message>
+    <message>
+        <source>authentication failed</source>
+        <translation>احراز هویت ناموفق بود</translation>
+    </message>
+    <message>
+        <source>the secure connection (TLS) failed</source>
+        <translation>اتصال امن (TLS) برقرار نشد</translation>
+    </message>
+    <message>
+        <source>cannot connect</source>
+        <translation>اتصال برقرار نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: %2 (%3)</source>
+        <translation>⁨%1⁩: %2 (⁨%3⁩)</translation>
+    </message>
+    <message>
+        <source>%1: %2: the connection to the server was lost (%3); the next step connects again</source>
+        <translation>⁨%1⁩: %2: اتصال به سرور از دست رفت (⁨%3⁩)؛ گام بعدی دوباره وصل می‌شود</translation>
+    </message>
+    <message>
+        <source>%1: %2: the server refuses it: %3</source>
+        <translation>⁨%1⁩: %2: سرور آن را نمی‌پذیرد: ⁨%3⁩</translation>
+    </message>
+    <message>
+        <source>%1: %2: the server only reads (a read replica, or read-only transactions)</source>
+        <translation>⁨%1⁩: %2: سرور فقط می‌خواند (رونوشتی فقط‌خواندنی از سرور اصلی است، یا تراکنش‌ها فقط‌خواندنی‌اند)</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3</source>
+        <translation>⁨%1⁩: %2: ⁨%3⁩</translation>
+    </message>
+    <message>
+        <source>cannot listen for changes</source>
+        <translation>خبر تغییرها دریافت نمی‌شود</translation>
+    </message>
+    <message>
+        <source>the connection closed before the work was done</source>
+        <translation>اتصال پیش از پایان کار بسته شد</translation>
+    </message>
+</context>
+<context>
     <name>QuestionFields</name>
     <message>
         <source>%1: table %2 has no field named %3</source>
         <translation>⁨%1⁩: جدول ⁨%2⁩ فیلدی به نام ⁨%3⁩ ندارد</translation>
+    </message>
+</context>
+<context>
+    <name>ServerConnection</name>
+    <message>
+        <source>cannot %1</source>
+        <translation>%1 ممکن نیست</translation>
+    </message>
+    <message>
+        <source>done: %1</source>
+        <extracomment>%1 names a step, as &quot;create the extension pg_trgm&quot;.</extracomment>
+        <translation>انجام شد: %1</translation>
+    </message>
+    <message>
+        <source>not done: %1</source>
+        <extracomment>%1 is the message of the step&apos;s failure.</extracomment>
+        <translation>انجام نشد: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the database&apos;s settings</source>
+        <translation>تنظیمات پایگاه داده خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>note: the database&apos;s character type is %1, under which the trigram index sees no Persian letters; searches stay right but read every row (create the database with LC_CTYPE C.UTF-8 or another UTF-8 locale)</source>
+        <translation>یادآوری: نوع نویسه‌های پایگاه داده ⁨%1⁩ است که با آن نمایهٔ سه‌حرفی هیچ حرف فارسی‌ای نمی‌بیند؛ جستجوها درست می‌مانند اما همهٔ سطرها را می‌خوانند (پایگاه داده را با ⁨LC_CTYPE C.UTF-8⁩ یا محلی UTF-8 دیگری بسازید)</translation>
+    </message>
+    <message>
+        <source>create the extension pg_trgm</source>
+        <translation>ساختن افزونهٔ pg_trgm</translation>
+    </message>
+    <message>
+        <source>cannot read the extensions</source>
+        <translation>افزونه‌ها خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>create the folding function %1(text)</source>
+        <translation>ساختن تابع یکسان‌سازی ⁨%1(text)⁩</translation>
+    </message>
+    <message>
+        <source>add the folded copies of the question fields</source>
+        <translation>افزودن رونوشت‌های یکسان‌شدهٔ فیلدهای پرسش</translation>
+    </message>
+    <message>
+        <source>already there: the folded copies of the question fields</source>
+        <translation>از پیش هست: رونوشت‌های یکسان‌شدهٔ فیلدهای پرسش</translation>
+    </message>
+    <message>
+        <source>already there: the search index on %1</source>
+        <translation>از پیش هست: نمایهٔ جستجو روی ⁨%1⁩</translation>
+    </message>
+    <message>
+        <source>create the search index %1 on %2</source>
+        <translation>ساختن نمایهٔ جستجوی ⁨%1⁩ روی ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>cannot read the indexes</source>
+        <translation>نمایه‌ها خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>remove the older search index %1</source>
+        <translation>برداشتن نمایهٔ جستجوی قدیمی‌تر ⁨%1⁩</translation>
+    </message>
+    <message>
+        <source>not done: announce the changes to table %1: it has no primary key of one whole-number column to name the rows by</source>
+        <translation>انجام نشد: خبر دادن تغییرهای جدول ⁨%1⁩: کلید اصلیِ تک‌ستونیِ عدد صحیح ندارد که سطرها با آن نام برده شوند</translation>
+    </message>
+    <message>
+        <source>create the change notice function %1.%2()</source>
+        <translation>ساختن تابع خبر تغییرها ⁨%1.%2()⁩</translation>
+    </message>
+    <message>
+        <source>create the change notice triggers %1 on %2</source>
+        <translation>ساختن تریگرهای خبر تغییرها ⁨%1⁩ روی ⁨%2⁩</translation>
+    </message>
+</context>
+<context>
+    <name>ServerKeySearch</name>
+    <message>
+        <source>cannot search the records of %1</source>
+        <translation>رکوردهای ⁨%1⁩ جستجو نمی‌شوند</translation>
+    </message>
+</context>
+<context>
+    <name>ServerTable</name>
+    <message>
+        <source>cannot read the list of tables</source>
+        <translation>فهرست جدول‌ها خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: the database has no table named %2</source>
+        <translation>⁨%1⁩: پایگاه داده جدولی به نام ⁨%2⁩ ندارد</translation>
+    </message>
+    <message>
+        <source>%1: %2 is a view, not a table; this program reads and saves the questions in a table named %3: give that name to the table that holds the questions</source>
+        <translation>⁨%1⁩: ⁨%2⁩ یک نما است، نه جدول؛ این برنامه پرسش‌ها را از جدولی به نام ⁨%3⁩ می‌خواند و در آن ذخیره می‌کند: این نام را به جدولی بدهید که پرسش‌ها در آن است</translation>
+    </message>
+    <message>
+        <source>cannot read the columns of %1</source>
+        <translation>ستون‌های ⁨%1⁩ خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>cannot read the key of %1</source>
+        <translation>کلید ⁨%1⁩ خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>table %1 has no primary key, so a changed row could not be told from another: it is only read (add a primary key to edit it)</source>
+        <translation>جدول ⁨%1⁩ کلید اصلی ندارد، پس سطرِ تغییرکرده از سطرهای دیگر بازشناخته نمی‌شود: فقط خوانده می‌شود (برای ویرایش آن، کلید اصلی بیفزایید)</translation>
+    </message>
+    <message>
+        <source>the primary key of table %1 is not one whole-number column, which this program needs to edit the rows: it is only read</source>
+        <translation>کلید اصلی جدول ⁨%1⁩ یک ستونِ عدد صحیح نیست، در حالی که این برنامه برای ویرایش سطرها به چنین کلیدی نیاز دارد: جدول فقط خوانده می‌شود</translation>
+    </message>
+    <message>
+        <source>cannot read the rights on %1</source>
+        <translation>دسترسی‌ها به ⁨%1⁩ خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>the server is a read replica (a hot standby), which only reads: changes are made on its primary server</source>
+        <translation>سرور رونوشتی فقط‌خواندنی (⁨hot standby⁩) است که فقط می‌خواند: تغییرها روی سرور اصلی آن انجام می‌شوند</translation>
+    </message>
+    <message>
+        <source>the server only allows reading (default_transaction_read_only)</source>
+        <translation>سرور فقط اجازهٔ خواندن می‌دهد (⁨default_transaction_read_only⁩)</translation>
+    </message>
+    <message>
+        <source>the role %1 lacks the %2 right on table %3: the table is only read</source>
+        <translation>نقش ⁨%1⁩ دسترسی ⁨%2⁩ را روی جدول ⁨%3⁩ ندارد: جدول فقط خوانده می‌شود</translation>
+    </message>
+    <message>
+        <source>the role %1 lacks the %2 rights on table %3: the table is only read</source>
+        <translation>نقش ⁨%1⁩ دسترسی‌های ⁨%2⁩ را روی جدول ⁨%3⁩ ندارد: جدول فقط خوانده می‌شود</translation>
+    </message>
+    <message>
+        <source>cannot read the indexes of %1</source>
+        <translation>نمایه‌های ⁨%1⁩ خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>cannot read the records of %1</source>
+        <translation>رکوردهای ⁨%1⁩ خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>cannot read a record of %1</source>
+        <translation>رکوردی از ⁨%1⁩ خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: the record cannot be saved: the text of %2 holds a NUL character, which the server cannot store</source>
+        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: متن ⁨%2⁩ نویسهٔ NUL دارد که سرور نمی‌تواند آن را نگه دارد</translation>
+    </message>
+    <message>
+        <source>cannot save the record</source>
+        <translation>رکورد ذخیره نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot add the record</source>
+        <translation>رکورد افزوده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot delete the record</source>
+        <translation>رکورد پاک نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: changes others save to table %2 are not shown as they are made (%3)</source>
+        <translation>⁨%1⁩: تغییرهایی که دیگران در جدول ⁨%2⁩ ذخیره می‌کنند همان هنگام نشان داده نمی‌شوند (%3)</translation>
+    </message>
+    <message>
+        <source>the table does not announce them; its owner can set that up with maaref --prepare-server</source>
+        <translation>جدول از آن‌ها خبر نمی‌دهد؛ مالک جدول می‌تواند این کار را با ⁨maaref --prepare-server⁩ برپا کند</translation>
+    </message>
+    <message>
+        <source>a read replica does not pass the notices of changes on; they are seen on its primary server</source>
+        <translation>رونوشت فقط‌خواندنی خبر تغییرها را نمی‌رساند؛ آن‌ها روی سرور اصلی دیده می‌شوند</translation>
+    </message>
+    <message>
+        <source>cannot read the triggers of %1</source>
+        <translation>تریگرهای ⁨%1⁩ خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>cannot read the functions of the database</source>
+        <translation>تابع‌های پایگاه داده خوانده نمی‌شوند</translation>
     </message>
 </context>
 <context>
@@ -744,22 +1175,6 @@
         <translation>رکوردی از ⁨%1⁩ خوانده نمی‌شود</translation>
     </message>
     <message>
-        <source>%1: the record cannot be deleted: it was changed by another program since it was read</source>
-        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
-    </message>
-    <message>
-        <source>%1: the record cannot be deleted: it was deleted by another program since it was read</source>
-        <translation>⁨%1⁩: رکورد پاک نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
-    </message>
-    <message>
-        <source>%1: the record cannot be saved: it was changed by another program since it was read</source>
-        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را تغییر داده است</translation>
-    </message>
-    <message>
-        <source>%1: the record cannot be saved: it was deleted by another program since it was read</source>
-        <translation>⁨%1⁩: رکورد ذخیره نمی‌شود: از وقتی خوانده شد برنامهٔ دیگری آن را پاک کرده است</translation>
-    </message>
-    <message>
         <source>cannot save the record</source>
         <translation>رکورد ذخیره نمی‌شود</translation>
     </message>
@@ -770,6 +1185,52 @@
     <message>
         <source>cannot delete the record</source>
         <translation>رکورد پاک نمی‌شود</translation>
+    </message>
+</context>
+<context>
+    <name>TADOTable</name>
+    <message>
+        <source>Cannot perform this operation on a closed dataset</source>
+        <translation>این کار روی مجموعهٔ دادهٔ بسته انجام نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: Cannot modify a read-only dataset</source>
+        <translation>⁨%1⁩: مجموعهٔ دادهٔ فقط‌خواندنی را نمی‌توان تغییر داد</translation>
+    </message>
+    <message>
+        <source>%1; its records can be read but not changed</source>
+        <translation>%1؛ رکوردهای آن خوانده می‌شوند اما تغییر داده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>Cannot modify a read-only dataset</source>
+        <translation>مجموعهٔ دادهٔ فقط‌خواندنی را نمی‌توان تغییر داد</translation>
+    </message>
+    <message>
+        <source>Missing Connection or ConnectionString</source>
+        <translation>اتصال (Connection) یا رشتهٔ اتصال (ConnectionString) داده نشده است</translation>
+    </message>
+    <message>
+        <source>Dataset not in edit or insert mode</source>
+        <translation>مجموعهٔ داده در حالت ویرایش یا افزودن نیست</translation>
+    </message>
+    <message>
+        <source>Field not found</source>
+        <translation>فیلد پیدا نشد</translation>
+    </message>
+    <message>
+        <source>The record could not be read again, so it shows the values it had when it was last read: %1</source>
+        <translation>رکورد دوباره خوانده نشد، پس همان مقدارهایی را نشان می‌دهد که آخرین بار خوانده شده بود: %1</translation>
+    </message>
+    <message>
+        <source>Cannot perform this operation on an empty dataset</source>
+        <translation>این کار روی مجموعهٔ دادهٔ خالی انجام نمی‌شود</translation>
+    </message>
+</context>
+<context>
+    <name>TApplication</name>
+    <message>
+        <source>What was typed or pressed after this was not carried out.</source>
+        <translation>آنچه پس از این تایپ یا فشرده شد، انجام نشد.</translation>
     </message>
 </context>
 <context>
@@ -789,6 +1250,17 @@ The changes to this record cannot be saved. Keep editing, or close without savin
     <message>
         <source>&amp;Close without saving</source>
         <translation>بستن بی ذخیره (&amp;C)</translation>
+    </message>
+</context>
+<context>
+    <name>WindowSystem</name>
+    <message>
+        <source>no display to show the window on (DISPLAY is not set); start it from a desktop session</source>
+        <translation>نمایشگری برای نشان دادن پنجره نیست (DISPLAY تعیین نشده است)؛ برنامه را از یک نشست میزکار باز کنید</translation>
+    </message>
+    <message>
+        <source>cannot open the display %1 to show the window on</source>
+        <translation>نمایشگر ⁨%1⁩ برای نشان دادن پنجره باز نمی‌شود</translation>
     </message>
 </context>
 <context>
@@ -1029,6 +1501,17 @@ Choose a font from the list of fonts.</source>
     <message>
         <source>Size must be a number between 1 and %1.</source>
         <translation>اندازه باید عددی میان 1 و %1 باشد.</translation>
+    </message>
+</context>
+<context>
+    <name>maaref::PasswordDialog</name>
+    <message>
+        <source>Password</source>
+        <translation>گذرواژه</translation>
+    </message>
+    <message>
+        <source>The password of %1 for %2:</source>
+        <translation>گذرواژهٔ ⁨%1⁩ برای ⁨%2⁩:</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "ServerLogin.h"
 #include "TApplication.h"
 #include "TableCopy.h"
+#include "Translations.h"
 #include "WindowSystem.h"
 
 #include <unistd.h>
@@ -17,10 +18,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 #include <cstdio>
+#include <vector>
 
 namespace maaref {
 
@@ -57,24 +58,29 @@ public:
             QString bar = QString(filled, u'#') + QString(width - filled, u'-');
             QString left;
             if (done > 1 && !last && now - firstAt_ >= 1000)
-                left = QStringLiteral(", %1 left")
+                left = QCoreApplication::translate("CommandLine", ", %1 left")
                            .arg(duration(((now - firstAt_) * (total - done) / (done - 1) + 999) / 1000));
-            print(stderr,
-                  QStringLiteral("\r[%1] %2/%3 records%4\x1b[K").arg(bar).arg(done).arg(total).arg(left));
+            print(stderr, QStringLiteral("\r[%1] %2\x1b[K")
+                              .arg(bar, QCoreApplication::translate("CommandLine", "%1/%2 records%3")
+                                            .arg(done)
+                                            .arg(total)
+                                            .arg(left)));
             drawn_ = true;
             return;
         }
         if (done != 1 && !last && now - shown_ < 2000)
             return;
         shown_ = now;
-        print(stderr, QStringLiteral("copied %1 of %2 records\n").arg(done).arg(total));
+        print(stderr,
+              QCoreApplication::translate("CommandLine", "copied %1 of %2 records").arg(done).arg(total) +
+                  u'\n');
     }
 
 private:
     static QString duration(qint64 seconds) {
         if (seconds < 60)
-            return QStringLiteral("%1 s").arg(seconds);
-        return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+            return QCoreApplication::translate("CommandLine", "%1 s").arg(seconds);
+        return QCoreApplication::translate("CommandLine", "%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
     }
     bool terminal_;
     bool drawn_ = false;
@@ -90,25 +96,31 @@ QString copyPlace(const QString& argument);
 struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help and end.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Show the program's version and end.")};
+                            QCoreApplication::translate("CommandLine", "Show this help and end.")};
+    QCommandLineOption version{
+        {QStringLiteral("v"), QStringLiteral("version")},
+        QCoreApplication::translate("CommandLine", "Show the program's version and end.")};
     QCommandLineOption dataFolder{
         QStringLiteral("data-folder"),
-        QStringLiteral("Open oloom.mdb in the user's data folder (%1), putting a copy of the installed "
-                       "sample database there on first start. The desktop's menu starts the reader so.")
+        QCoreApplication::translate(
+            "CommandLine",
+            "Open oloom.mdb in the user's data folder (%1), putting a copy of the installed "
+            "sample database there on first start. The desktop's menu starts the reader so.")
             .arg(DataFolder::path())};
 
     QCommandLineOption prepareServer{
         QStringLiteral("prepare-server"),
-        QStringLiteral("Set the questions table (Table1) of the PostgreSQL database URI up for fast folded "
-                       "searches, as far as the role may: the pg_trgm extension, this program's folding "
-                       "function, a stored folded copy of each question field and a trigram index on each "
-                       "copy. Says what it did and what it could not do, and ends."),
+        QCoreApplication::translate(
+            "CommandLine",
+            "Set the questions table (Table1) of the PostgreSQL database URI up for fast folded "
+            "searches, as far as the role may: the pg_trgm extension, this program's folding "
+            "function, a stored folded copy of each question field and a trigram index on each "
+            "copy. Says what it did and what it could not do, and ends."),
         QStringLiteral("URI")};
     QCommandLineOption copy{
         QStringLiteral("copy"),
-        QStringLiteral(
+        QCoreApplication::translate(
+            "CommandLine",
             "Copy the questions table (Table1) of SOURCE to DEST and end; each is an Access (Jet 4) "
             "file, an SQLite file or a PostgreSQL URI. The records keep the source's order and "
             "arrive all or none. A DEST that does not exist is made as a new SQLite file (an "
@@ -117,13 +129,16 @@ struct Parser {
             "looks (~/.pgpass, PGPASSWORD, a service file). Usage: --copy SOURCE DEST.")};
     QCommandLineOption replace{
         QStringLiteral("replace"),
-        QStringLiteral("With --copy: delete the records DEST's table holds, in the same step; without it a "
-                       "table that holds records is refused.")};
+        QCoreApplication::translate(
+            "CommandLine",
+            "With --copy: delete the records DEST's table holds, in the same step; without it a "
+            "table that holds records is refused.")};
 
     Parser() {
-        parser.setApplicationDescription(
-            QStringLiteral("A reader for a Persian database of questions and answers on Quranic teachings.\n"
-                           "Without FILE it opens oloom.mdb in the current folder."));
+        parser.setApplicationDescription(QCoreApplication::translate(
+            "CommandLine",
+            "A reader for a Persian database of questions and answers on Quranic teachings.\n"
+            "Without FILE it opens oloom.mdb in the current folder."));
         parser.addOption(help);
         parser.addOption(version);
         parser.addOption(dataFolder);
@@ -132,21 +147,25 @@ struct Parser {
         parser.addOption(replace);
         parser.addPositionalArgument(
             QStringLiteral("FILE"),
-            QStringLiteral("The questions database to open instead of oloom.mdb, read and written: SQLite 3, "
-                           "or Access 2000 (Jet 4), which is changed in place after a copy of it as it was "
-                           "is kept beside it (NAME-original.mdb for NAME.mdb). An Access file that is "
-                           "read-only, open in Access, password-protected, of a later format or with "
-                           "indexes this program does not keep is only read. A file:// URL stands for "
-                           "its file. A PostgreSQL URI (postgresql://user@host:port/dbname, or "
-                           "postgresql:///dbname?host=/run/postgresql) opens the table Table1 on that server "
-                           "instead; a password is looked for where libpq looks (~/.pgpass, PGPASSWORD, a "
-                           "service file), else asked for."),
+            QCoreApplication::translate(
+                "CommandLine",
+                "The questions database to open instead of oloom.mdb, read and written: SQLite 3, "
+                "or Access 2000 (Jet 4), which is changed in place after a copy of it as it was "
+                "is kept beside it (NAME-original.mdb for NAME.mdb). An Access file that is "
+                "read-only, open in Access, password-protected, of a later format or with "
+                "indexes this program does not keep is only read. A file:// URL stands for "
+                "its file. A PostgreSQL URI (postgresql://user@host:port/dbname, or "
+                "postgresql:///dbname?host=/run/postgresql) opens the table Table1 on that server "
+                "instead; a password is looked for where libpq looks (~/.pgpass, PGPASSWORD, a "
+                "service file), else asked for."),
             QStringLiteral("[FILE]"));
     }
 
     // A wrong argument: the message on standard error, and exit code 1.
     static int refuse(const QString& why) {
-        print(stderr, QStringLiteral("%1: %2\nTry '%1 --help'.\n").arg(kProgram, why));
+        print(stderr, QStringLiteral("%1: %2\n%3\n")
+                          .arg(kProgram, why,
+                               QCoreApplication::translate("CommandLine", "Try '%1 --help'.").arg(kProgram)));
         return 1;
     }
 
@@ -161,27 +180,34 @@ struct Parser {
         if (parser.isSet(copy))
             return std::nullopt;  // answered() took them
         if (files.size() > 1)
-            return refuse(QStringLiteral("one database file at a time, not %1").arg(files.size()));
+            return refuse(QCoreApplication::translate("CommandLine", "one database file at a time, not %1")
+                              .arg(files.size()));
         if (files.size() == 1 && files.first().isEmpty())
-            return refuse(QStringLiteral("the file name is empty"));
+            return refuse(QCoreApplication::translate("CommandLine", "the file name is empty"));
         return std::nullopt;
     }
 
     // Prints the help or the version when asked for; the exit code then.
     std::optional<int> answered() const {
         if (parser.isSet(help)) {
-            // The program's own name, also before the application object knows its file.
+            // The program's own name, also before the application object knows its file: the
+            // usage line names the program as it was started.
             QString text = parser.helpText();
-            text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
-                         QStringLiteral("Usage: ") + kProgram);
+            const QString started = QCoreApplication::arguments().value(0);
+            const qsizetype at = started.isEmpty() ? -1 : text.indexOf(started);
+            if (at >= 0 && at < text.indexOf(u'\n'))
+                text.replace(at, started.size(), kProgram);
             print(stdout, text);
             return 0;
         }
         if (parser.isSet(prepareServer)) {
             const QString uri = parser.value(prepareServer);
             if (!isServerUri(uri)) {
-                print(stderr, QStringLiteral("%1: --prepare-server takes a postgresql:// URI, not '%2'\n")
-                                  .arg(kProgram, uri));
+                print(stderr, QStringLiteral("%1: %2\n")
+                                  .arg(kProgram, QCoreApplication::translate(
+                                                     "CommandLine",
+                                                     "--prepare-server takes a postgresql:// URI, not '%1'")
+                                                     .arg(uri)));
                 return 1;
             }
             try {
@@ -201,7 +227,7 @@ struct Parser {
         if (parser.isSet(copy))
             return copyTable();
         if (parser.isSet(replace))
-            return refuse(QStringLiteral("--replace goes with --copy"));
+            return refuse(QCoreApplication::translate("CommandLine", "--replace goes with --copy"));
         return std::nullopt;
     }
 
@@ -209,10 +235,11 @@ struct Parser {
         const QStringList places = parser.positionalArguments();
         if (places.size() != 2)
             return refuse(
-                QStringLiteral("--copy takes a SOURCE and a DEST, not %1 names").arg(places.size()));
+                QCoreApplication::translate("CommandLine", "--copy takes a SOURCE and a DEST, not %1 names")
+                    .arg(places.size()));
         for (const QString& place : places)
             if (place.isEmpty())
-                return refuse(QStringLiteral("--copy: a name is empty"));
+                return refuse(QCoreApplication::translate("CommandLine", "--copy: a name is empty"));
         const QString source = copyPlace(places.at(0));
         const QString destination = copyPlace(places.at(1));
         try {
@@ -223,17 +250,25 @@ struct Parser {
             }
             if (!outcome.report.isEmpty())
                 print(stdout, outcome.report.join(u'\n') + u'\n');
-            print(stdout, QStringLiteral("copied %1 records from %2 to %3 in %4 s\n")
-                              .arg(QString::number(outcome.records), places.at(0), places.at(1),
-                                   QString::number(outcome.seconds, 'f', 1)));
+            print(stdout,
+                  QCoreApplication::translate("CommandLine", "copied %1 records from %2 to %3 in %4 s")
+                          .arg(QString::number(outcome.records), places.at(0), places.at(1),
+                               QString::number(outcome.seconds, 'f', 1)) +
+                      u'\n');
             return 0;
         } catch (const Exception& error) {
             QString message = error.message();
             // The command line has no dialog to ask for a password with.
-            if (message.contains(QLatin1String("password")))
-                message += QStringLiteral(
-                    " (the command line asks for no password: put it in ~/.pgpass, PGPASSWORD or a service "
-                    "file)");
+            if (message.contains(QLatin1String("password")) ||
+                message.contains(QCoreApplication::translate(
+                    "CommandLine", "password",
+                    "The word for a password as the messages about a server's login hold it.")))
+                message =
+                    QCoreApplication::translate(
+                        "CommandLine",
+                        "%1 (the command line asks for no password: put it in ~/.pgpass, PGPASSWORD or a "
+                        "service file)")
+                        .arg(message);
             print(stderr, QStringLiteral("%1: %2\n").arg(kProgram, message));
             return 1;
         }
@@ -322,6 +357,15 @@ QStringList CommandLine::optionNames() {
 }
 
 std::optional<int> CommandLine::answer(int argc, char** argv) {
+    // An application object without a display, for the time the command line is read: the help,
+    // the refusals and the store's messages are then in the user's language. It ends before the
+    // window's own application object begins.
+    // Its own copy of the arguments: it may take some of them out, which the window's must see.
+    std::vector<char*> own(argv, argv + argc);
+    own.push_back(nullptr);
+    int count = argc;
+    QCoreApplication reading(count, own.data());
+    installTranslations(reading);
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
     Parser p;

@@ -2,7 +2,6 @@
 #include "DataFolder.h"
 
 #include "Exception.h"
-#include "LayoutDirection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,11 +37,12 @@ QString DataFolder::prepareDatabase(const QString& sample) {
     if (present(database))
         return database;
 
-    // File names are isolated, so that they read whole in a right-to-left message.
+    // The translation sets the file names apart, so that they read whole in a right-to-left
+    // message.
     auto fail = [&](const QString& why) {
         throw Exception(
             QCoreApplication::translate("DataFolder", "Could not copy the sample database %1 to %2: %3")
-                .arg(isolated(sample), isolated(database), why));
+                .arg(sample, database, why));
     };
     if (!QFileInfo(sample).isFile())
         fail(QCoreApplication::translate("DataFolder", "the sample is not installed"));
@@ -52,7 +52,7 @@ QString DataFolder::prepareDatabase(const QString& sample) {
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     if (!QFileInfo(folder).isDir() && (!QDir().mkpath(QFileInfo(folder).absolutePath()) ||
                                        (!QDir().mkdir(folder, ownerOnly) && !QFileInfo(folder).isDir())))
-        fail(QCoreApplication::translate("DataFolder", "the folder %1 cannot be made").arg(isolated(folder)));
+        fail(QCoreApplication::translate("DataFolder", "the folder %1 cannot be made").arg(folder));
 
     // Copied under another name and renamed when whole, so that a copy cut short is never taken
     // for the user's file; the rename refuses to replace a file made meanwhile.

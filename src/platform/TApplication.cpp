@@ -6,16 +6,14 @@
 #include "FontSubstitutes.h"
 #include "LayoutDirection.h"
 #include "MessageBox.h"
+#include "Translations.h"
 #include "WindowPlacement.h"
 
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTranslator>
 
 namespace maaref {
 
@@ -54,14 +52,7 @@ void TApplication::loadTranslations() {
     // The layout direction stays the program's to set (the window's follows the locale, the
     // error reports read left to right): Qt's translations would otherwise turn it.
     setLayoutDirection(Qt::LeftToRight);
-    const QLocale locale;
-    auto* qt = new QTranslator(this);
-    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qt);
-    auto* own = new QTranslator(this);
-    if (own->load(locale, QStringLiteral("maaref"), QStringLiteral("_"), QStringLiteral(":/i18n")))
-        installTranslator(own);
+    installTranslations(*this);
 }
 
 TApplication::~TApplication() {
@@ -106,7 +97,9 @@ void TApplication::showException(const Exception& error) {
     // What the user gave after the failing command was meant for a window the failure changed:
     // it is dropped rather than carried out, or typed into this report.
     if (heldInput_.drop() > 0)
-        request.text += QStringLiteral("\n\nWhat was typed or pressed after this was not carried out.");
+        request.text += QStringLiteral("\n\n") +
+                        QCoreApplication::translate(
+                            "TApplication", "What was typed or pressed after this was not carried out.");
     request.icon = QMessageBox::Critical;
     request.buttons = QMessageBox::Ok;
     // Left to right, as the report always reads; a message given in Persian reads right to left.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSystem.h"
 
+// Qt before Xlib, whose macros (Bool, Status) would break Qt's headers.
+#include <QCoreApplication>
+
 #include <X11/Xlib.h>
 
 namespace maaref {
@@ -39,12 +42,14 @@ std::optional<QString> windowSystemProblem(const QStringList& arguments) {
     if (name.isEmpty())
         name = qEnvironmentVariable("DISPLAY");
     if (name.isEmpty())
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "WindowSystem",
             "no display to show the window on (DISPLAY is not set); start it from a "
             "desktop session");
     Display* display = XOpenDisplay(name.toLocal8Bit().constData());
     if (!display)
-        return QStringLiteral("cannot open the display %1 to show the window on").arg(name);
+        return QCoreApplication::translate("WindowSystem", "cannot open the display %1 to show the window on")
+            .arg(name);
     XCloseDisplay(display);
     return std::nullopt;
 }

@@ -13,7 +13,7 @@ Exception::Exception(QString message)
 Exception::~Exception() = default;
 
 EDatabaseError::EDatabaseError(const QString& componentName, const QString& text)
-    : Exception(QStringLiteral("%1: %2").arg(componentName, text)) {}
+    : Exception(aboutFile(componentName, text)) {}
 
 EOleException::EOleException(const QString& description) : Exception(trimProviderMessage(description)) {}
 
@@ -36,6 +36,27 @@ QString aboutFile(const QString& file, const QString& text) {
 QString withoutFileName(const QString& message, const QString& file) {
     const QString prefix = aboutFile(file, QString());
     return message.startsWith(prefix) ? message.mid(prefix.size()) : message;
+}
+
+QString staleRecordMessage(const QString& where, bool deleting, bool stillThere) {
+    QString text;
+    if (deleting && stillThere)
+        text = QCoreApplication::translate(
+            "Exception",
+            "%1: the record cannot be deleted: it was changed by another program since it was read");
+    else if (deleting)
+        text = QCoreApplication::translate(
+            "Exception",
+            "%1: the record cannot be deleted: it was deleted by another program since it was read");
+    else if (stillThere)
+        text = QCoreApplication::translate(
+            "Exception",
+            "%1: the record cannot be saved: it was changed by another program since it was read");
+    else
+        text = QCoreApplication::translate(
+            "Exception",
+            "%1: the record cannot be saved: it was deleted by another program since it was read");
+    return text.arg(where);
 }
 
 }  // namespace maaref

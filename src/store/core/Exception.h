@@ -63,4 +63,10 @@ QString aboutFile(const QString& file, const QString& text);
 // start with that file's name.
 QString withoutFileName(const QString& message, const QString& file);
 
+// The refusal of a save (or, `deleting`, of a delete) of a record that another program changed
+// (`stillThere`) or deleted since it was read, about `where`, a file's or a server's name: "<where>:
+// the record cannot be saved: it was changed by another program since it was read", in the user's
+// language. Every provider refuses in these same four sentences.
+QString staleRecordMessage(const QString& where, bool deleting, bool stillThere);
+
 }  // namespace maaref

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -24,21 +25,23 @@ namespace {
 // What a file that is no regular file is, in the user's words.
 QString kindOf(mode_t mode) {
     if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
+        return QCoreApplication::translate("OpenDatabase", "a folder");
     if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe (FIFO)");
+        return QCoreApplication::translate("OpenDatabase", "a named pipe (FIFO)");
     if (S_ISCHR(mode))
-        return QStringLiteral("a character device");
+        return QCoreApplication::translate("OpenDatabase", "a character device");
     if (S_ISBLK(mode))
-        return QStringLiteral("a block device");
+        return QCoreApplication::translate("OpenDatabase", "a block device");
     if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("not a regular file");
+        return QCoreApplication::translate("OpenDatabase", "a socket");
+    return QCoreApplication::translate("OpenDatabase", "not a regular file");
 }
 
 [[noreturn]] void refuseKind(const QString& path, mode_t mode) {
-    throw EOleException(QStringLiteral("%1: is %2, not a database file; put the database file in its place")
-                            .arg(path, kindOf(mode)));
+    throw EOleException(
+        QCoreApplication::translate("OpenDatabase",
+                                    "%1: is %2, not a database file; put the database file in its place")
+            .arg(path, kindOf(mode)));
 }
 
 [[noreturn]] void refuseMissing(const QString& path, int error) {
@@ -47,26 +50,32 @@ QString kindOf(mode_t mode) {
             struct stat link {};
             if (::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode))
                 throw EOleException(
-                    QStringLiteral("%1: is a symbolic link to a file that does not exist (%2)")
+                    QCoreApplication::translate("OpenDatabase",
+                                                "%1: is a symbolic link to a file that does not exist (%2)")
                         .arg(path, QFile::symLinkTarget(path)));
-            throw EOleException(QStringLiteral("Could not find file '%1'").arg(path));
+            throw EOleException(
+                QCoreApplication::translate("OpenDatabase", "Could not find file '%1'").arg(path));
         }
         case ELOOP:
             throw EOleException(
-                QStringLiteral(
+                QCoreApplication::translate(
+                    "OpenDatabase",
                     "%1: cannot be opened: its symbolic links lead round in a loop and never reach "
                     "a file; point the link at the database file")
                     .arg(path));
         case EACCES:
             throw EOleException(
-                QStringLiteral(
+                QCoreApplication::translate(
+                    "OpenDatabase",
                     "%1: cannot be opened: a folder on its path may not be entered (permission denied)")
                     .arg(path));
         case ENOTDIR:
             throw EOleException(
-                QStringLiteral("%1: cannot be opened: a part of its path is a file, not a folder").arg(path));
+                QCoreApplication::translate(
+                    "OpenDatabase", "%1: cannot be opened: a part of its path is a file, not a folder")
+                    .arg(path));
         default:
-            throw EOleException(QStringLiteral("%1: cannot be opened: %2")
+            throw EOleException(QCoreApplication::translate("OpenDatabase", "%1: cannot be opened: %2")
                                     .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
 }
@@ -78,8 +87,8 @@ QByteArray headOf(const QString& path) {
     const UniqueFd fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
         const int error = errno;
-        throw EOleException(
-            QStringLiteral("%1: cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw EOleException(QCoreApplication::translate("OpenDatabase", "%1: cannot be read: %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
@@ -92,7 +101,7 @@ QByteArray headOf(const QString& path) {
             continue;
         if (n < 0) {
             const int error = errno;
-            throw EOleException(QStringLiteral("%1: cannot be read: %2")
+            throw EOleException(QCoreApplication::translate("OpenDatabase", "%1: cannot be read: %2")
                                     .arg(path, QString::fromLocal8Bit(std::strerror(error))));
         }
         if (n == 0)
@@ -108,7 +117,8 @@ QByteArray headOf(const QString& path) {
 std::unique_ptr<DatabaseConnection> openDatabase(const QString& connectionString) {
     const QString source = connectionStringValue(connectionString, QStringLiteral("Data Source"));
     if (source.isEmpty())
-        throw EOleException(QStringLiteral("The connection string names no database file (Data Source=)"));
+        throw EOleException(QCoreApplication::translate(
+            "OpenDatabase", "The connection string names no database file (Data Source=)"));
     const QString path = databaseFilePath(source);
     // A database on a server is named by its URI instead of a file.
     if (isServerUri(path))
@@ -117,7 +127,8 @@ std::unique_ptr<DatabaseConnection> openDatabase(const QString& connectionString
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         refuseMissing(path, errno);
     if (S_ISDIR(status.st_mode))
-        throw EOleException(QStringLiteral("%1: is a folder, not a database file").arg(path));
+        throw EOleException(
+            QCoreApplication::translate("OpenDatabase", "%1: is a folder, not a database file").arg(path));
     if (!S_ISREG(status.st_mode))
         refuseKind(path, status.st_mode);
 
@@ -128,9 +139,11 @@ std::unique_ptr<DatabaseConnection> openDatabase(const QString& connectionString
     if (signature == "Standard Jet DB" || signature == "Standard ACE DB")
         return openJetDatabase(path);
     if (head.isEmpty())
-        throw EOleException(QStringLiteral("%1: the file is empty, not a database").arg(path));
+        throw EOleException(
+            QCoreApplication::translate("OpenDatabase", "%1: the file is empty, not a database").arg(path));
     throw EOleException(
-        QStringLiteral("%1: not a database file this program can read (neither SQLite 3 nor Access/Jet)")
+        QCoreApplication::translate(
+            "OpenDatabase", "%1: not a database file this program can read (neither SQLite 3 nor Access/Jet)")
             .arg(path));
 }
 

@@ -8,6 +8,7 @@
 #include "TADOConnection.h"
 #include "TDataSource.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
@@ -62,7 +63,7 @@ void TADOTable::fail(const QString& text) const {
 
 void TADOTable::checkActive() const {
     if (!active())
-        fail(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        fail(QCoreApplication::translate("TADOTable", "Cannot perform this operation on a closed dataset"));
 }
 
 bool TADOTable::canModify() const {
@@ -74,8 +75,12 @@ void TADOTable::tellWhyReadOnly() const {
         return;
     readOnlyTold_ = true;
     const QString why = provider_->whyReadOnly();
-    throw EDatabaseError(why.isEmpty() ? objectName() + QStringLiteral(": Cannot modify a read-only dataset")
-                                       : why + QStringLiteral("; its records can be read but not changed"));
+    throw EDatabaseError(
+        why.isEmpty()
+            ? QCoreApplication::translate("TADOTable", "%1: Cannot modify a read-only dataset")
+                  .arg(objectName())
+            : QCoreApplication::translate("TADOTable", "%1; its records can be read but not changed")
+                  .arg(why));
 }
 
 void TADOTable::tellWhyChangesUnseen() const {
@@ -87,7 +92,7 @@ void TADOTable::tellWhyChangesUnseen() const {
 
 void TADOTable::checkCanModify() const {
     if (!canModify())
-        fail(QStringLiteral("Cannot modify a read-only dataset"));
+        fail(QCoreApplication::translate("TADOTable", "Cannot modify a read-only dataset"));
 }
 
 void TADOTable::setActive(bool on) {
@@ -108,7 +113,7 @@ void TADOTable::Open() {
     if (active())
         return;
     if (!connection_)
-        fail(QStringLiteral("Missing Connection or ConnectionString"));
+        fail(QCoreApplication::translate("TADOTable", "Missing Connection or ConnectionString"));
     connection_->Open();
     auto provider = connection_->database()->openTable(tableName_);
     provider_ = std::move(provider);
@@ -565,9 +570,9 @@ void TADOTable::Append() {
 
 void TADOTable::setFieldText(int field, const QString& text) {
     if (!editing())
-        fail(QStringLiteral("Dataset not in edit or insert mode"));
+        fail(QCoreApplication::translate("TADOTable", "Dataset not in edit or insert mode"));
     if (field < 0 || field >= fields_.size())
-        fail(QStringLiteral("Field not found"));
+        fail(QCoreApplication::translate("TADOTable", "Field not found"));
     editValues_[field] = text;
     changed_[field] = true;
     modified_ = true;
@@ -651,9 +656,11 @@ void TADOTable::cancelEdit(bool reportUnread) {
     setState(DataSetState::Browse);
     notifyDataSetChanged();
     if (unreadable && reportUnread)
-        throw EDatabaseError(QStringLiteral("The record could not be read again, so it shows the values it "
-                                            "had when it was last read: %1")
-                                 .arg(*unreadable));
+        throw EDatabaseError(
+            QCoreApplication::translate("TADOTable",
+                                        "The record could not be read again, so it shows the values it "
+                                        "had when it was last read: %1")
+                .arg(*unreadable));
 }
 
 void TADOTable::forgetUnread() {
@@ -670,7 +677,7 @@ void TADOTable::Delete() {
         return;
     }
     if (keys_.empty())
-        fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        fail(QCoreApplication::translate("TADOTable", "Cannot perform this operation on an empty dataset"));
     checkCanModify();
     const RowKey key = keys_.at(position_);
     const RecordValues original = state_ == DataSetState::Edit ? original_ : recordAt(position_);

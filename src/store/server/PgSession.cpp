@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 #include <poll.h>
+#include <QCoreApplication>
 #include <QUrl>
 #include <cstring>
 #include <exception>
@@ -34,12 +35,14 @@ QString nameOf(pg_conn* conn, const QString& uri) {
         // Nothing known yet: the URI without its user information.
         QUrl url(uri);
         url.setUserInfo(QString());
-        return QStringLiteral("PostgreSQL server %1").arg(url.toString(QUrl::RemoveQuery));
+        return QCoreApplication::translate("PgSession", "PostgreSQL server %1")
+            .arg(url.toString(QUrl::RemoveQuery));
     }
     QString where = QString::fromUtf8(host);
     if (port && *port)
         where += QLatin1Char(':') + QString::fromUtf8(port);
-    return QStringLiteral("PostgreSQL server %1, database %2").arg(where, QString::fromUtf8(db));
+    return QCoreApplication::translate("PgSession", "PostgreSQL server %1, database %2")
+        .arg(where, QString::fromUtf8(db));
 }
 
 // Wipes a password before its memory is given back.
@@ -252,29 +255,33 @@ void PgSession::refuseConnection(pg_conn* conn, bool askedForPassword) {
         return detail.contains(QLatin1String(text), Qt::CaseInsensitive);
     };
     if (has("Connection refused"))
-        cause = QStringLiteral(
-            "the server refused the connection: no server is listening there (is it started?)");
+        cause = QCoreApplication::translate(
+            "PgSession", "the server refused the connection: no server is listening there (is it started?)");
     else if (has("No such file or directory") && has("socket"))
-        cause = QStringLiteral("no server is listening on that socket (is it started?)");
+        cause = QCoreApplication::translate("PgSession",
+                                            "no server is listening on that socket (is it started?)");
     else if (has("could not translate host name"))
-        cause = QStringLiteral("the server's host name is not known");
+        cause = QCoreApplication::translate("PgSession", "the server's host name is not known");
     else if (has("timeout expired"))
-        cause = QStringLiteral("the server did not answer in time");
+        cause = QCoreApplication::translate("PgSession", "the server did not answer in time");
     else if (has("database") && has("does not exist"))
-        cause = QStringLiteral("no such database on the server");
+        cause = QCoreApplication::translate("PgSession", "no such database on the server");
     else if (needsPassword)
-        cause = QStringLiteral(
+        cause = QCoreApplication::translate(
+            "PgSession",
             "authentication failed: the server asks for a password and none was given "
             "(~/.pgpass, PGPASSWORD or the password dialog)");
     else if (has("password authentication failed") || has("authentication failed") ||
              has("no pg_hba.conf entry") || (has("role") && has("does not exist")))
-        cause = askedForPassword ? QStringLiteral("authentication failed: wrong user name or password")
-                                 : QStringLiteral("authentication failed");
+        cause = askedForPassword ? QCoreApplication::translate(
+                                       "PgSession", "authentication failed: wrong user name or password")
+                                 : QCoreApplication::translate("PgSession", "authentication failed");
     else if (has("SSL") || has("certificate") || has("TLS") || has("GSSAPI"))
-        cause = QStringLiteral("the secure connection (TLS) failed");
+        cause = QCoreApplication::translate("PgSession", "the secure connection (TLS) failed");
     else
-        cause = QStringLiteral("cannot connect");
-    throw EOleException(QStringLiteral("%1: %2 (%3)").arg(server, cause, trimProviderMessage(detail)));
+        cause = QCoreApplication::translate("PgSession", "cannot connect");
+    throw EOleException(QCoreApplication::translate("PgSession", "%1: %2 (%3)")
+                            .arg(server, cause, trimProviderMessage(detail)));
 }
 
 bool PgSession::alive() const {
@@ -295,7 +302,8 @@ void PgSession::ensureConnected() {
 
 void PgSession::lost(const QString& what, const QString& detail) {
     throw EOleException(
-        QStringLiteral("%1: %2: the connection to the server was lost (%3); the next step connects again")
+        QCoreApplication::translate(
+            "PgSession", "%1: %2: the connection to the server was lost (%3); the next step connects again")
             .arg(name_, what, trimProviderMessage(detail)));
 }
 
@@ -319,12 +327,15 @@ void PgSession::fail(const PgResult& result, const QString& what) {
     if (text.isEmpty())
         text = firstLine(PQerrorMessage(conn_));
     if (code == u"42501")
-        throw EOleException(QStringLiteral("%1: %2: the server refuses it: %3").arg(name_, what, text));
+        throw EOleException(QCoreApplication::translate("PgSession", "%1: %2: the server refuses it: %3")
+                                .arg(name_, what, text));
     if (code == u"25006")
         throw EOleException(
-            QStringLiteral("%1: %2: the server only reads (a read replica, or read-only transactions)")
+            QCoreApplication::translate(
+                "PgSession", "%1: %2: the server only reads (a read replica, or read-only transactions)")
                 .arg(name_, what));
-    throw EOleException(QStringLiteral("%1: %2: %3").arg(name_, what, trimProviderMessage(text)));
+    throw EOleException(
+        QCoreApplication::translate("PgSession", "%1: %2: %3").arg(name_, what, trimProviderMessage(text)));
 }
 
 PgResult PgSession::exec(const QString& sql, const QVector<QVariant>& parameters, const QString& what) {
@@ -401,7 +412,7 @@ void PgSession::listen(const QString& channel) {
     if (channels_.contains(channel))
         return;
     exec(QStringLiteral("LISTEN ") + QString::fromUtf8(quotedChannel(channel)), {},
-         QStringLiteral("cannot listen for changes"));
+         QCoreApplication::translate("PgSession", "cannot listen for changes"));
     channels_ << channel;
 }
 
@@ -456,7 +467,8 @@ bool PgSession::reconnect() {
 PgResult PgSession::execInTransaction(const QString& sql, const QVector<QVariant>& parameters,
                                       const QString& what, const std::function<QByteArray()>& data) {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
-        lost(what, QStringLiteral("the connection closed before the work was done"));
+        lost(what,
+             QCoreApplication::translate("PgSession", "the connection closed before the work was done"));
     const Parameters p(parameters);
     PgResult result(parameters.isEmpty() ? PQexec(conn_, sql.toUtf8().constData())
                                          : PQexecParams(conn_, sql.toUtf8().constData(), int(p.values.size()),

@@ -7,6 +7,8 @@
 #include "ServerNotices.h"
 #include "ServerTable.h"
 
+#include <QCoreApplication>
+
 namespace maaref {
 
 ServerConnection::ServerConnection(const QString& uri) : session_(std::make_shared<PgSession>(uri, true)) {}
@@ -23,23 +25,29 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
     auto session = std::make_shared<PgSession>(uri, false);
     const ServerTable table(session, tableName);
     bool complete = true;
+    // Each step is named by what it does ("create the extension pg_trgm"), in the report's lines
+    // and in the message when it fails.
     const auto step = [&](const QString& done, const QString& sql) {
         try {
-            session->exec(sql, {}, QStringLiteral("cannot %1").arg(done));
-            report << QStringLiteral("done: %1").arg(done);
+            //: %1 names a step, as "create the extension pg_trgm".
+            session->exec(sql, {}, QCoreApplication::translate("ServerConnection", "cannot %1").arg(done));
+            //: %1 names a step, as "create the extension pg_trgm".
+            report << QCoreApplication::translate("ServerConnection", "done: %1").arg(done);
             return true;
         } catch (const EOleException& error) {
-            report << QStringLiteral("not done: %1").arg(error.message());
+            //: %1 is the message of the step's failure.
+            report << QCoreApplication::translate("ServerConnection", "not done: %1").arg(error.message());
             complete = false;
             return false;
         }
     };
-    const PgResult ctype =
-        session->exec(QStringLiteral("SELECT datctype FROM pg_database WHERE datname = current_database()"),
-                      {}, QStringLiteral("cannot read the database's settings"));
+    const PgResult ctype = session->exec(
+        QStringLiteral("SELECT datctype FROM pg_database WHERE datname = current_database()"), {},
+        QCoreApplication::translate("ServerConnection", "cannot read the database's settings"));
     if (ctype.rows() && (ctype.text(0, 0) == u"C" || ctype.text(0, 0) == u"POSIX"))
         report
-            << QStringLiteral(
+            << QCoreApplication::translate(
+                   "ServerConnection",
                    "note: the database's character type is %1, under which the trigram index sees no Persian "
                    "letters; searches stay right but read every row (create the database with "
                    "LC_CTYPE C.UTF-8 or another UTF-8 locale)")
@@ -49,18 +57,19 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
         session->exec(QStringLiteral("SET maintenance_work_mem = '256MB'"), {}, QStringLiteral("cannot set"));
     } catch (const EOleException&) {
     }
-    step(QStringLiteral("create the extension pg_trgm"),
+    step(QCoreApplication::translate("ServerConnection", "create the extension pg_trgm"),
          QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
     // The operator class lives where the extension was put, which need not be on the search path.
     QString trigramOps = QStringLiteral("gin_trgm_ops");
     const PgResult where = session->exec(
         QStringLiteral("SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
                        "WHERE e.extname = 'pg_trgm'"),
-        {}, QStringLiteral("cannot read the extensions"));
+        {}, QCoreApplication::translate("ServerConnection", "cannot read the extensions"));
     if (where.rows() == 1)
         trigramOps = quotePgIdentifier(where.text(0, 0)) + QLatin1Char('.') + trigramOps;
     const QString function = table.quotedSchema() + QLatin1Char('.') + ServerFold::functionName();
-    if (!step(QStringLiteral("create the folding function %1(text)").arg(function),
+    if (!step(QCoreApplication::translate("ServerConnection", "create the folding function %1(text)")
+                  .arg(function),
               ServerFold::createFunction(table.quotedSchema())))
         return false;
     QVector<int> questionColumns;
@@ -89,23 +98,26 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
     };
     bool copies = missing.isEmpty();
     if (!missing.isEmpty()) {
-        const QString done = QStringLiteral("add the folded copies of the question fields");
+        const QString done =
+            QCoreApplication::translate("ServerConnection", "add the folded copies of the question fields");
         try {
             session->exec(addCopies(QStringLiteral(" COMPRESSION lz4")), {},
-                          QStringLiteral("cannot %1").arg(done));
-            report << QStringLiteral("done: %1").arg(done);
+                          QCoreApplication::translate("ServerConnection", "cannot %1").arg(done));
+            report << QCoreApplication::translate("ServerConnection", "done: %1").arg(done);
             copies = true;
         } catch (const EOleException&) {
             copies = step(done, addCopies(QString()));
         }
     } else {
-        report << QStringLiteral("already there: the folded copies of the question fields");
+        report << QCoreApplication::translate("ServerConnection",
+                                              "already there: the folded copies of the question fields");
     }
     const ServerTable again(session, tableName);  // sees the copies just added
     for (const int c : questionColumns) {
         const QString name = again.columns().at(c).name;
         if (copies ? again.hasIndexOnFoldedCopy(c) : again.hasFoldIndex(c)) {
-            report << QStringLiteral("already there: the search index on %1").arg(name);
+            report << QCoreApplication::translate("ServerConnection", "already there: the search index on %1")
+                          .arg(name);
             continue;
         }
         const QString copy = ServerFold::foldedColumnName(name);
@@ -114,7 +126,8 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
                 .left(63);
         const QString indexed = copies ? quotePgIdentifier(copy)
                                        : QStringLiteral("%1(%2)").arg(function, quotePgIdentifier(name));
-        step(QStringLiteral("create the search index %1 on %2").arg(index, name),
+        step(QCoreApplication::translate("ServerConnection", "create the search index %1 on %2")
+                 .arg(index, name),
              QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 %4)")
                  .arg(quotePgIdentifier(index), table.quotedTable(), indexed, trigramOps));
     }
@@ -131,22 +144,25 @@ bool prepareServer(const QString& uri, const QString& tableName, QStringList& re
                                "AND pg_get_indexdef(i.indexrelid) LIKE $3"),
                 {table.quotedTable(), old,
                  QStringLiteral("%") + ServerFold::functionName() + QStringLiteral("(%")},
-                QStringLiteral("cannot read the indexes"));
+                QCoreApplication::translate("ServerConnection", "cannot read the indexes"));
             if (ours.rows() == 1)
-                step(QStringLiteral("remove the older search index %1").arg(old),
+                step(QCoreApplication::translate("ServerConnection", "remove the older search index %1")
+                         .arg(old),
                      QStringLiteral("DROP INDEX %1.%2").arg(table.quotedSchema(), quotePgIdentifier(old)));
         }
     // Every reader hears of each change as it is saved.
     if (table.keyName().isEmpty()) {
-        report << QStringLiteral(
+        report << QCoreApplication::translate(
+                      "ServerConnection",
                       "not done: announce the changes to table %1: it has no primary key of one whole-number "
                       "column to name the rows by")
                       .arg(table.tableName());
         complete = false;
-    } else if (step(QStringLiteral("create the change notice function %1.%2()")
+    } else if (step(QCoreApplication::translate("ServerConnection",
+                                                "create the change notice function %1.%2()")
                         .arg(table.quotedSchema(), ServerNotices::functionName()),
                     ServerNotices::createFunction(table.quotedSchema()))) {
-        step(QStringLiteral("create the change notice triggers %1 on %2")
+        step(QCoreApplication::translate("ServerConnection", "create the change notice triggers %1 on %2")
                  .arg(ServerNotices::triggerName(), table.tableName()),
              ServerNotices::createTrigger(table.quotedSchema(), table.quotedTable(),
                                           ServerNotices::channel(table.schemaName(), table.tableName()),

@@ -4,6 +4,7 @@
 #include "PgSession.h"
 #include "ServerFold.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 namespace maaref {
@@ -24,7 +25,8 @@ std::vector<RowKey> ServerKeySearch::run(SearchControl& control) {
     std::unique_ptr<PgSession> owned = session_->another();
     PgSession* session = owned.get();
     const auto keep = qScopeGuard([&] { session_->giveBack(std::move(owned)); });
-    const QString what = QStringLiteral("cannot search the records of %1").arg(target_.tableName);
+    const QString what = QCoreApplication::translate("ServerKeySearch", "cannot search the records of %1")
+                             .arg(target_.tableName);
     std::vector<RowKey> keys;
     const auto keyOf = [this](const PgResult& row) {
         return target_.byRowPlace ? keyOfRowPlace(row.text(0, 0)) : row.integer(0, 0);

@@ -8,6 +8,7 @@
 #include "ServerKeySearch.h"
 #include "ServerNotices.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <limits>
 
@@ -59,7 +60,7 @@ ServerTable::ServerTable(std::shared_ptr<PgSession> session, const QString& tabl
 ServerTable::~ServerTable() = default;
 
 void ServerTable::findTable(const QString& tableName) {
-    const QString what = QStringLiteral("cannot read the list of tables");
+    const QString what = QCoreApplication::translate("ServerTable", "cannot read the list of tables");
     const PgResult found = session_->exec(
         QStringLiteral("SELECT c.oid, n.nspname, c.relname, c.relkind FROM pg_class c "
                        "JOIN pg_namespace n ON n.oid = c.relnamespace "
@@ -69,11 +70,14 @@ void ServerTable::findTable(const QString& tableName) {
         {tableName}, what);
     const QString& server = session_->name();
     if (found.rows() == 0)
-        throw EOleException(QStringLiteral("%1: the database has no table named %2").arg(server, tableName));
+        throw EOleException(
+            QCoreApplication::translate("ServerTable", "%1: the database has no table named %2")
+                .arg(server, tableName));
     const QString kind = found.text(0, 3);
     if (kind != u"r" && kind != u"p")
         throw EOleException(
-            QStringLiteral(
+            QCoreApplication::translate(
+                "ServerTable",
                 "%1: %2 is a view, not a table; this program reads and saves the questions in a table "
                 "named %3: give that name to the table that holds the questions")
                 .arg(server, found.text(0, 2), tableName));
@@ -89,7 +93,7 @@ void ServerTable::readColumns() {
         QStringLiteral(
             "SELECT attname, format_type(atttypid, atttypmod), attgenerated <> '' FROM pg_attribute "
             "WHERE attrelid = $1 AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
-        {oid_}, QStringLiteral("cannot read the columns of %1").arg(tableName_));
+        {oid_}, QCoreApplication::translate("ServerTable", "cannot read the columns of %1").arg(tableName_));
     QStringList names;
     for (int r = 0; r < info.rows(); ++r) {
         const QString name = info.text(r, 0);
@@ -108,10 +112,11 @@ void ServerTable::findKey() {
         QStringLiteral("SELECT a.attname, a.atttypid::regtype::text FROM pg_index i "
                        "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY (i.indkey) "
                        "WHERE i.indrelid = $1 AND i.indisprimary"),
-        {oid_}, QStringLiteral("cannot read the key of %1").arg(tableName_));
+        {oid_}, QCoreApplication::translate("ServerTable", "cannot read the key of %1").arg(tableName_));
     if (key.rows() == 0) {
         byRowPlace_ = true;
-        readOnlyReason_ = QStringLiteral(
+        readOnlyReason_ = QCoreApplication::translate(
+                              "ServerTable",
                               "table %1 has no primary key, so a changed row could not be told from "
                               "another: it is only read (add a primary key to edit it)")
                               .arg(tableName_);
@@ -120,7 +125,8 @@ void ServerTable::findKey() {
                     .contains(key.text(0, 1))) {
         byRowPlace_ = true;
         readOnlyReason_ =
-            QStringLiteral(
+            QCoreApplication::translate(
+                "ServerTable",
                 "the primary key of table %1 is not one whole-number column, which this program needs "
                 "to edit the rows: it is only read")
                 .arg(tableName_);
@@ -137,18 +143,20 @@ void ServerTable::findReadOnlyReason() {
         QStringLiteral("SELECT pg_is_in_recovery(), current_setting('transaction_read_only') = 'on', "
                        "has_table_privilege($1::oid, 'UPDATE'), has_table_privilege($1::oid, 'INSERT'), "
                        "has_table_privilege($1::oid, 'DELETE'), current_user"),
-        {oid_}, QStringLiteral("cannot read the rights on %1").arg(tableName_));
+        {oid_}, QCoreApplication::translate("ServerTable", "cannot read the rights on %1").arg(tableName_));
     standby_ = state.text(0, 0) == u"t";
     if (!readOnlyReason_.isEmpty())
         return;
     if (state.text(0, 0) == u"t") {
-        readOnlyReason_ = QStringLiteral(
+        readOnlyReason_ = QCoreApplication::translate(
+            "ServerTable",
             "the server is a read replica (a hot standby), which only reads: changes are made on "
             "its primary server");
         return;
     }
     if (state.text(0, 1) == u"t") {
-        readOnlyReason_ = QStringLiteral("the server only allows reading (default_transaction_read_only)");
+        readOnlyReason_ = QCoreApplication::translate(
+            "ServerTable", "the server only allows reading (default_transaction_read_only)");
         return;
     }
     QStringList missing;
@@ -156,11 +164,16 @@ void ServerTable::findReadOnlyReason() {
     for (int i = 0; i < 3; ++i)
         if (state.text(0, 2 + i) != u"t")
             missing << QString::fromLatin1(rights[i]);
-    if (!missing.isEmpty())
+    if (missing.size() == 1)
         readOnlyReason_ =
-            QStringLiteral("the role %1 lacks the %2 right%3 on table %4: the table is only read")
-                .arg(state.text(0, 5), missing.join(QStringLiteral(", ")),
-                     missing.size() > 1 ? QStringLiteral("s") : QString(), tableName_);
+            QCoreApplication::translate("ServerTable",
+                                        "the role %1 lacks the %2 right on table %3: the table is only read")
+                .arg(state.text(0, 5), missing.first(), tableName_);
+    else if (!missing.isEmpty())
+        readOnlyReason_ =
+            QCoreApplication::translate("ServerTable",
+                                        "the role %1 lacks the %2 rights on table %3: the table is only read")
+                .arg(state.text(0, 5), missing.join(QStringLiteral(", ")), tableName_);
 }
 
 void ServerTable::findSearchSupport() {
@@ -170,19 +183,20 @@ void ServerTable::findSearchSupport() {
     const QString function = schema_ + QLatin1Char('.') + ServerFold::functionName();
     const PgResult body = session_->exec(
         QStringLiteral("SELECT prosrc FROM pg_proc WHERE oid = to_regprocedure($1)"),
-        {function + QStringLiteral("(text)")}, QStringLiteral("cannot read the functions of the database"));
+        {function + QStringLiteral("(text)")},
+        QCoreApplication::translate("ServerTable", "cannot read the functions of the database"));
     foldFunction_ = body.rows() == 1 && body.text(0, 0) == ServerFold::functionBody();
     if (!foldFunction_)
         return;
     const PgResult indexes = session_->exec(
         QStringLiteral(
             "SELECT pg_get_indexdef(i.indexrelid) FROM pg_index i WHERE i.indrelid = $1 AND i.indisvalid"),
-        {oid_}, QStringLiteral("cannot read the indexes of %1").arg(tableName_));
+        {oid_}, QCoreApplication::translate("ServerTable", "cannot read the indexes of %1").arg(tableName_));
     const PgResult generated = session_->exec(
         QStringLiteral("SELECT a.attname, pg_get_expr(d.adbin, d.adrelid) FROM pg_attribute a "
                        "JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
                        "WHERE a.attrelid = $1 AND a.attgenerated = 's' AND NOT a.attisdropped"),
-        {oid_}, QStringLiteral("cannot read the columns of %1").arg(tableName_));
+        {oid_}, QCoreApplication::translate("ServerTable", "cannot read the columns of %1").arg(tableName_));
     for (int c = 0; c < columns_.size(); ++c) {
         const QString& name = columns_.at(c).name;
         const QStringList calls{
@@ -213,8 +227,7 @@ void ServerTable::findSearchSupport() {
 }
 
 QString ServerTable::whyReadOnly() const {
-    return readOnlyReason_.isEmpty() ? QString()
-                                     : QStringLiteral("%1: %2").arg(session_->name(), readOnlyReason_);
+    return readOnlyReason_.isEmpty() ? QString() : aboutFile(session_->name(), readOnlyReason_);
 }
 
 void ServerTable::requireWritable() const {
@@ -241,7 +254,7 @@ std::vector<RowKey> ServerTable::selectKeys(const FilterExpression* filter) {
     std::vector<RowKey> keys;
     session_->stream(
         QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(key_, table_), {},
-        QStringLiteral("cannot read the records of %1").arg(tableName_),
+        QCoreApplication::translate("ServerTable", "cannot read the records of %1").arg(tableName_),
         [&](const PgResult& row) {
             keys.push_back(byRowPlace_ ? ServerKeySearch::keyOfRowPlace(row.text(0, 0)) : row.integer(0, 0));
         },
@@ -264,7 +277,8 @@ std::unique_ptr<KeySearch> ServerTable::searchApart(const FilterExpression& filt
 
 std::vector<RowKey> ServerTable::keysAfter(std::optional<RowKey> after, size_t limit) {
     std::vector<RowKey> keys;
-    const QString what = QStringLiteral("cannot read the records of %1").arg(tableName_);
+    const QString what =
+        QCoreApplication::translate("ServerTable", "cannot read the records of %1").arg(tableName_);
     const PgResult result =
         after ? session_->exec(
                     QStringLiteral("SELECT %1 FROM %2 WHERE %1 > $1 ORDER BY %1 LIMIT $2").arg(key_, table_),
@@ -278,7 +292,8 @@ std::vector<RowKey> ServerTable::keysAfter(std::optional<RowKey> after, size_t l
 
 std::vector<RowKey> ServerTable::keysBefore(std::optional<RowKey> before, size_t limit) {
     std::vector<RowKey> keys;
-    const QString what = QStringLiteral("cannot read the records of %1").arg(tableName_);
+    const QString what =
+        QCoreApplication::translate("ServerTable", "cannot read the records of %1").arg(tableName_);
     const PgResult result =
         before
             ? session_->exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 < $1 ORDER BY %1 DESC LIMIT $2")
@@ -294,8 +309,9 @@ std::vector<RowKey> ServerTable::keysBefore(std::optional<RowKey> before, size_t
 std::optional<RowKey> ServerTable::lastKey() {
     if (byRowPlace_)
         return std::nullopt;
-    const PgResult last = session_->exec(QStringLiteral("SELECT max(%1) FROM %2").arg(key_, table_), {},
-                                         QStringLiteral("cannot read the records of %1").arg(tableName_));
+    const PgResult last = session_->exec(
+        QStringLiteral("SELECT max(%1) FROM %2").arg(key_, table_), {},
+        QCoreApplication::translate("ServerTable", "cannot read the records of %1").arg(tableName_));
     if (last.rows() == 0 || last.isNull(0, 0))
         return std::nullopt;
     return last.integer(0, 0);
@@ -314,7 +330,8 @@ void ServerTable::remember(RowKey key, const PgResult& result, int row, int firs
 RecordValues ServerTable::fetch(RowKey key) {
     const PgResult row = session_->exec(
         QStringLiteral("SELECT %1, xmin FROM %2 WHERE %3 = $1").arg(selectList(), table_, key_),
-        {keyParameter(key)}, QStringLiteral("cannot read a record of %1").arg(tableName_));
+        {keyParameter(key)},
+        QCoreApplication::translate("ServerTable", "cannot read a record of %1").arg(tableName_));
     RecordValues values(columns_.size());
     if (row.rows() == 0) {
         versions_.remove(key);
@@ -326,12 +343,12 @@ RecordValues ServerTable::fetch(RowKey key) {
 }
 
 QString ServerTable::sameRowClause(RowKey key, const RecordValues& original, QVector<QVariant>& parameters,
-                                   const QString& action) {
+                                   bool deleting) {
     const auto known = versions_.constFind(key);
     if (known != versions_.cend()) {
         // Read again since the user began, and found changed: that is another user's change.
         if (!sameValues(known->values, original))
-            refuseStale(key, action);
+            refuseStale(key, deleting);
         parameters.append(known->xmin);
         return QStringLiteral(" AND xmin = $%1::xid").arg(parameters.size());
     }
@@ -345,32 +362,30 @@ QString ServerTable::sameRowClause(RowKey key, const RecordValues& original, QVe
     return clause;
 }
 
-void ServerTable::refuseStale(RowKey key, const QString& action) {
-    const PgResult exists =
-        session_->exec(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1").arg(table_, key_),
-                       {keyParameter(key)}, QStringLiteral("cannot read a record of %1").arg(tableName_));
+void ServerTable::refuseStale(RowKey key, bool deleting) {
+    const PgResult exists = session_->exec(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1").arg(table_, key_), {keyParameter(key)},
+        QCoreApplication::translate("ServerTable", "cannot read a record of %1").arg(tableName_));
     versions_.remove(key);
-    throw EOleException(
-        QStringLiteral("%1: the record cannot be %2: it was %3 by another program since it was read")
-            .arg(session_->name(), action,
-                 exists.rows() > 0 ? QStringLiteral("changed") : QStringLiteral("deleted")));
+    throw EOleException(staleRecordMessage(session_->name(), deleting, exists.rows() > 0));
 }
 
 // A server's text cannot hold a NUL character: a text with one is refused, not cut short there.
-void ServerTable::requireStorable(const RecordValues& values, const QVector<bool>& changed,
-                                  const QString& action) const {
+void ServerTable::requireStorable(const RecordValues& values, const QVector<bool>& changed) const {
     for (int i = 0; i < columns_.size(); ++i)
         if (changed.value(i) && values.value(i).toString().contains(QChar(0)))
             throw EOleException(
-                QStringLiteral("%1: the record cannot be %2: the text of %3 holds a NUL character, which the "
-                               "server cannot store")
-                    .arg(session_->name(), action, columns_.at(i).name));
+                QCoreApplication::translate(
+                    "ServerTable",
+                    "%1: the record cannot be saved: the text of %2 holds a NUL character, which the "
+                    "server cannot store")
+                    .arg(session_->name(), columns_.at(i).name));
 }
 
 void ServerTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
                          const QVector<bool>& changed) {
     requireWritable();
-    requireStorable(values, changed, QStringLiteral("saved"));
+    requireStorable(values, changed);
     QStringList assignments;
     QVector<QVariant> parameters;
     for (int i = 0; i < columns_.size(); ++i)
@@ -382,17 +397,18 @@ void ServerTable::update(RowKey key, const RecordValues& original, const RecordV
         return;
     parameters.append(key);
     const QString keyClause = QStringLiteral("%1 = $%2").arg(key_).arg(parameters.size());
-    const QString same = sameRowClause(key, original, parameters, QStringLiteral("saved"));
+    const QString same = sameRowClause(key, original, parameters, false);
     const PgResult result = session_->exec(
         QStringLiteral("UPDATE %1 SET %2 WHERE %3%4 RETURNING %5, xmin")
             .arg(table_, assignments.join(QStringLiteral(", ")), keyClause, same, selectList()),
-        parameters, QStringLiteral("cannot save the record"));
+        parameters, QCoreApplication::translate("ServerTable", "cannot save the record"));
     if (result.rows() == 0) {
         // The row already holds what the user wants (the same post, answered by a connection that
         // was lost after the server had committed it): saved, not refused.
         const PgResult now = session_->exec(
             QStringLiteral("SELECT %1, xmin FROM %2 WHERE %3 = $1").arg(selectList(), table_, key_),
-            {keyParameter(key)}, QStringLiteral("cannot read a record of %1").arg(tableName_));
+            {keyParameter(key)},
+            QCoreApplication::translate("ServerTable", "cannot read a record of %1").arg(tableName_));
         RecordValues wanted = original;
         for (int i = 0; i < columns_.size(); ++i)
             if (changed.value(i))
@@ -400,7 +416,7 @@ void ServerTable::update(RowKey key, const RecordValues& original, const RecordV
         RecordValues stored(columns_.size());
         for (int i = 0; now.rows() == 1 && i < columns_.size(); ++i) stored[i] = now.value(0, i);
         if (now.rows() != 1 || !sameValues(stored, wanted))
-            refuseStale(key, QStringLiteral("saved"));
+            refuseStale(key, false);
         remember(key, now, 0, 0, int(columns_.size()));
         return;
     }
@@ -409,7 +425,7 @@ void ServerTable::update(RowKey key, const RecordValues& original, const RecordV
 
 RowKey ServerTable::insert(const RecordValues& values, const QVector<bool>& changed) {
     requireWritable();
-    requireStorable(values, changed, QStringLiteral("saved"));
+    requireStorable(values, changed);
     QStringList names;
     QStringList placeholders;
     QVector<QVariant> parameters;
@@ -425,7 +441,7 @@ RowKey ServerTable::insert(const RecordValues& values, const QVector<bool>& chan
                                    .arg(names.join(QStringLiteral(", ")), placeholders.join(u','));
     const PgResult result = session_->exec(
         QStringLiteral("INSERT INTO %1 %2 RETURNING %3, xmin, %4").arg(table_, into, selectList(), key_),
-        parameters, QStringLiteral("cannot add the record"));
+        parameters, QCoreApplication::translate("ServerTable", "cannot add the record"));
     const RowKey key = result.integer(0, int(columns_.size()) + 1);
     remember(key, result, 0, 0, int(columns_.size()));
     return key;
@@ -434,25 +450,28 @@ RowKey ServerTable::insert(const RecordValues& values, const QVector<bool>& chan
 void ServerTable::remove(RowKey key, const RecordValues& original) {
     requireWritable();
     QVector<QVariant> parameters{key};
-    const QString same = sameRowClause(key, original, parameters, QStringLiteral("deleted"));
+    const QString same = sameRowClause(key, original, parameters, true);
     const PgResult result =
         session_->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = $1%3").arg(table_, key_, same), parameters,
-                       QStringLiteral("cannot delete the record"));
+                       QCoreApplication::translate("ServerTable", "cannot delete the record"));
     if (result.affected() == 0)
-        refuseStale(key, QStringLiteral("deleted"));
+        refuseStale(key, true);
     versions_.remove(key);
 }
 
 bool ServerTable::watchChanges(RowChangeHandler handler) {
     watcher_.reset();
     changesUnseen_.clear();
-    const QString unseen =
-        QStringLiteral("%1: changes others save to table %2 are not shown as they are made (%3)");
-    const QString notPrepared = QStringLiteral(
+    const QString unseen = QCoreApplication::translate(
+        "ServerTable", "%1: changes others save to table %2 are not shown as they are made (%3)");
+    const QString notPrepared = QCoreApplication::translate(
+        "ServerTable",
         "the table does not announce them; its owner can set that up with maaref --prepare-server");
     if (standby_) {
-        changesUnseen_ = unseen.arg(session_->name(), tableName_,
-                                    QStringLiteral("a read replica does not pass the notices of changes on; "
+        changesUnseen_ =
+            unseen.arg(session_->name(), tableName_,
+                       QCoreApplication::translate("ServerTable",
+                                                   "a read replica does not pass the notices of changes on; "
                                                    "they are seen on its primary server"));
         return false;
     }
@@ -466,7 +485,7 @@ bool ServerTable::watchChanges(RowChangeHandler handler) {
                        "WHERE t.tgrelid = $1 AND t.tgname = $2 AND p.proname = $3 AND t.tgnargs = 2 "
                        "AND t.tgenabled <> 'D'"),
         {oid_, ServerNotices::triggerName(), ServerNotices::functionName()},
-        QStringLiteral("cannot read the triggers of %1").arg(tableName_));
+        QCoreApplication::translate("ServerTable", "cannot read the triggers of %1").arg(tableName_));
     QList<QByteArray> arguments;
     if (trigger.rows() == 1) {
         const QString text = trigger.text(0, 0);  // bytea, as hex: \x...

@@ -65,12 +65,11 @@ private:
     void remember(RowKey key, const PgResult& result, int row, int firstColumn, int xminColumn);
     // " AND xmin = $n::xid", or every column compared when the version read is not known; the
     // values are appended to `parameters`. Refuses at once when the row was read again since
-    // `original` and then held other values.
+    // `original` and then held other values (`deleting`: the refusal of a delete, else of a save).
     QString sameRowClause(RowKey key, const RecordValues& original, QVector<QVariant>& parameters,
-                          const QString& action);
-    void requireStorable(const RecordValues& values, const QVector<bool>& changed,
-                         const QString& action) const;
-    [[noreturn]] void refuseStale(RowKey key, const QString& action);
+                          bool deleting);
+    void requireStorable(const RecordValues& values, const QVector<bool>& changed) const;
+    [[noreturn]] void refuseStale(RowKey key, bool deleting);
     void requireWritable() const;
 
     std::shared_ptr<PgSession> session_;

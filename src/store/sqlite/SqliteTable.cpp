@@ -219,24 +219,7 @@ void SqliteTable::refuseStale(RowKey key, bool deleting) const {
     exists.bind(1, key);
     const bool stillThere =
         exists.step(QCoreApplication::translate("SqliteTable", "cannot read a record of %1").arg(tableName_));
-    QString text;
-    if (deleting && stillThere)
-        text = QCoreApplication::translate(
-            "SqliteTable",
-            "%1: the record cannot be deleted: it was changed by another program since it was read");
-    else if (deleting)
-        text = QCoreApplication::translate(
-            "SqliteTable",
-            "%1: the record cannot be deleted: it was deleted by another program since it was read");
-    else if (stillThere)
-        text = QCoreApplication::translate(
-            "SqliteTable",
-            "%1: the record cannot be saved: it was changed by another program since it was read");
-    else
-        text = QCoreApplication::translate(
-            "SqliteTable",
-            "%1: the record cannot be saved: it was deleted by another program since it was read");
-    throw EOleException(text.arg(db_->path()));
+    throw EOleException(staleRecordMessage(db_->path(), deleting, stillThere));
 }
 
 void SqliteTable::update(RowKey key, const RecordValues& original, const RecordValues& values,

@@ -234,24 +234,7 @@ JetRowLocation JetTable::checkedRow(RowKey key, const RecordValues& original, Re
     const std::optional<RecordValues> now = location != kGone ? reader_.readRow(location) : std::nullopt;
     if (now && sameValues(*now, original))
         return location;
-    QString text;
-    if (action == RecordChange::Delete && now)
-        text = QCoreApplication::translate(
-            "JetTable",
-            "%1: the record cannot be deleted: it was changed by another program since it was read");
-    else if (action == RecordChange::Delete)
-        text = QCoreApplication::translate(
-            "JetTable",
-            "%1: the record cannot be deleted: it was deleted by another program since it was read");
-    else if (now)
-        text = QCoreApplication::translate(
-            "JetTable",
-            "%1: the record cannot be saved: it was changed by another program since it was read");
-    else
-        text = QCoreApplication::translate(
-            "JetTable",
-            "%1: the record cannot be saved: it was deleted by another program since it was read");
-    throw EOleException(text.arg(fileName_));
+    throw EOleException(staleRecordMessage(fileName_, action == RecordChange::Delete, now.has_value()));
 }
 
 QString JetTable::whyNotWritten(int column) const {
