@@ -81,18 +81,26 @@ JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& defi
             refusal_ = QCoreApplication::translate("JetTable", "%1: the database file cannot be written: %2")
                            .arg(fileName_, why);
     // What a change rewrites beside the rows must hold together, or the change would build on it.
+    // It is checked beside the window's first paint, still under this lock (see
+    // WriteCheckInBackground); a change, and the question whether one can be made, wait for it.
     if (refusal_.isEmpty())
-        if (const QString damage =
-                findDamageWhereWritten(*file_, reader_.definition(), reader_.tableName(), rows_);
-            !damage.isEmpty())
-            refusal_ = QCoreApplication::translate(
-                           "JetTable",
-                           "%1: the database file cannot be written: it is damaged where a change would be "
-                           "written (%2)")
-                           .arg(fileName_, damage);
+        writeCheck_ = std::make_unique<WriteCheckInBackground>(*file_, reader_.definition(),
+                                                               reader_.tableName(), rows_);
 }
 
 JetTable::~JetTable() = default;
+
+void JetTable::settleWriteCheck() const {
+    if (!writeCheck_)
+        return;
+    if (const QString damage = writeCheck_->result(); !damage.isEmpty())
+        refusal_ = QCoreApplication::translate(
+                       "JetTable",
+                       "%1: the database file cannot be written: it is damaged where a change would be "
+                       "written (%2)")
+                       .arg(fileName_, damage);
+    writeCheck_.reset();
+}
 
 std::vector<RowKey> JetTable::selectKeys(const FilterExpression* filter) {
     if (filter) {
@@ -170,6 +178,7 @@ QString JetTable::backupPath(const QString& database) {
 }
 
 QString JetTable::whyReadOnly() const {
+    settleWriteCheck();
     if (!refusal_.isEmpty())
         return refusal_;
     const QString lockFile = accessLockFile(fileName_);
@@ -345,6 +354,7 @@ void JetTable::write(JetChange& change, const JetChangeCheck& check, RecordChang
 void JetTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
                       const QVector<bool>& changed) {
     const RecordChange action = RecordChange::Save;
+    settleWriteCheck();  // before the exclusive lock, which the check's shared one would hold off
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     const JetRowLocation location = checkedRow(key, original, action);
@@ -369,6 +379,7 @@ void JetTable::update(RowKey key, const RecordValues& original, const RecordValu
 
 RowKey JetTable::insert(const RecordValues& values, const QVector<bool>& changed) {
     const RecordChange action = RecordChange::Add;
+    settleWriteCheck();  // before the exclusive lock, which the check's shared one would hold off
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     JetChange change(*file_);
@@ -394,6 +405,7 @@ RowKey JetTable::insert(const RecordValues& values, const QVector<bool>& changed
 
 void JetTable::remove(RowKey key, const RecordValues& original) {
     const RecordChange action = RecordChange::Delete;
+    settleWriteCheck();  // before the exclusive lock, which the check's shared one would hold off
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     const JetRowLocation location = checkedRow(key, original, action);
