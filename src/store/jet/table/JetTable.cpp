@@ -25,6 +25,10 @@ namespace maaref {
 
 namespace {
 
+// From this many rows the long values are checked beside the window (see JetTable's constructor):
+// below it the check takes a few milliseconds at open.
+constexpr quint32 kRowsCheckedBeside = 10000;
+
 // The sentence for the change at hand: one of its own for each, so that each reads whole in a
 // translation.
 QString byChange(RecordChange action, const char* saved, const char* added, const char* deleted) {
@@ -75,7 +79,10 @@ JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& defi
       refusal_(std::move(writeRefusal)),
       workingCopy_(workingCopy) {
     const JetFile::Lock lock(*file_, false);
-    rows_ = reader_.listRows();
+    // A large table's long values (most of its file) are checked beside the window's first paint,
+    // with what a change rewrites; a smaller one's here, as its rows are listed.
+    const bool checkedBeside = definition.rowCount() >= kRowsCheckedBeside;
+    rows_ = reader_.listRows(!checkedBeside);
     if (refusal_.isEmpty())
         if (const QString why = writer_.layoutRefusal(); !why.isEmpty())
             refusal_ = QCoreApplication::translate("JetTable", "%1: the database file cannot be written: %2")
@@ -85,7 +92,7 @@ JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& defi
     // WriteCheckInBackground); a change, and the question whether one can be made, wait for it.
     if (refusal_.isEmpty())
         writeCheck_ = std::make_unique<WriteCheckInBackground>(*file_, reader_.definition(),
-                                                               reader_.tableName(), rows_);
+                                                               reader_.tableName(), rows_, checkedBeside);
 }
 
 JetTable::~JetTable() = default;
@@ -93,12 +100,15 @@ JetTable::~JetTable() = default;
 void JetTable::settleWriteCheck() const {
     if (!writeCheck_)
         return;
-    if (const QString damage = writeCheck_->result(); !damage.isEmpty())
+    const WriteCheckInBackground::Found found = writeCheck_->result();
+    if (!found.unreadable.isEmpty())
+        refusal_ = found.unreadable;  // the reader's own report, as an open that checked it gives
+    else if (!found.whereWritten.isEmpty())
         refusal_ = QCoreApplication::translate(
                        "JetTable",
                        "%1: the database file cannot be written: it is damaged where a change would be "
                        "written (%2)")
-                       .arg(fileName_, damage);
+                       .arg(fileName_, found.whereWritten);
     writeCheck_.reset();
 }
 

@@ -167,7 +167,7 @@ void JetTableReader::fail(const QString& detail) const {
     file_.damaged(detail);
 }
 
-std::vector<JetRowLocation> JetTableReader::listRows() {
+std::vector<JetRowLocation> JetTableReader::listRows(bool longValues, const std::atomic<bool>* stop) {
     const JetUsageMap map = JetUsageMap::read(file_, definition_.usedPages());
     const QVector<quint32> pages = map.pages();
     // Every row and the long values it refers to must be readable, as when they were all read. A
@@ -183,6 +183,10 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
         }
     }
     Part parts[2];
+    for (Part& part : parts) {
+        part.longValues = longValues;
+        part.stop = stop;
+    }
     const qsizetype half = second ? pages.size() / 2 : pages.size();
     const auto listSecond = [&] {
         try {
@@ -246,6 +250,8 @@ void JetTableReader::listPart(const QVector<quint32>& pages, qsizetype begin, qs
     std::vector<JetField> fields;
     QByteArray bytes(jet::kPageSize, Qt::Uninitialized);
     for (qsizetype i = begin; i < end; ++i) {
+        if (part.stop && part.stop->load(std::memory_order_relaxed))
+            return;
         const quint32 number = pages.at(i);
         if (number >= file_.pageCount())
             continue;  // a map may cover pages the file does not have yet
@@ -268,12 +274,14 @@ void JetTableReader::listPart(const QVector<quint32>& pages, qsizetype begin, qs
             if (part.failure.before(part.rows.size() - 1, -1))
                 checkRow(part.rows.size() - 1, number, page, row, fields, pending, part.failure);
         }
+        if (!part.longValues)
+            pending.clear();
         if (pending.size() >= kLongValuesPerBlock) {
-            checkLongValues(pending, part.failure);
+            checkLongValues(pending, part.failure, part.stop);
             pending.clear();
         }
     }
-    checkLongValues(pending, part.failure);
+    checkLongValues(pending, part.failure, part.stop);
 }
 
 void JetTableReader::checkRow(size_t index, quint32 number, QByteArrayView page, int entry,
@@ -375,20 +383,24 @@ private:
 
 }  // namespace
 
-void JetTableReader::checkLongValues(std::vector<LongValueCheck>& values, FirstFailure& failure) {
+void JetTableReader::checkLongValues(std::vector<LongValueCheck>& values, FirstFailure& failure,
+                                     const std::atomic<bool>* stop) {
     std::sort(values.begin(), values.end(),
               [](const LongValueCheck& a, const LongValueCheck& b) { return a.at < b.at; });
-    checkLongValueRows(file_, values.begin(), values.end(), failure);
+    checkLongValueRows(file_, values.begin(), values.end(), failure, stop);
 }
 
 void JetTableReader::checkLongValueRows(const JetFile& file, std::vector<LongValueCheck>::iterator begin,
-                                        std::vector<LongValueCheck>::iterator end, FirstFailure& failure) {
+                                        std::vector<LongValueCheck>::iterator end, FirstFailure& failure,
+                                        const std::atomic<bool>* stop) {
     StretchReader reader(file);
     // The further rows of chains, met as their links are read: mostly on the pages that follow.
     const auto later = [](const LongValueCheck& a, const LongValueCheck& b) { return a.at > b.at; };
     std::priority_queue<LongValueCheck, std::vector<LongValueCheck>, decltype(later)> links(later);
     auto next = begin;
-    while (next != end || !links.empty()) {
+    for (size_t done = 0; next != end || !links.empty(); ++done) {
+        if (stop && done % 1024 == 0 && stop->load(std::memory_order_relaxed))
+            return;
         LongValueCheck value;
         if (next == end || (!links.empty() && links.top().at < next->at)) {
             value = links.top();

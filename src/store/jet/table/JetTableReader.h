@@ -8,6 +8,7 @@
 #include "Provider.h"
 
 #include <QByteArray>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -38,8 +39,10 @@ public:
     // page map, and of the rows within each page; a row that was moved to another page keeps its
     // first place. Checks that every row, and every long value a row refers to, can be read, and
     // that the count agrees with the table's definition; throws EOleException (the file is
-    // damaged) when not. No text is decoded.
-    std::vector<JetRowLocation> listRows();
+    // damaged) when not. No text is decoded. Without `longValues`, the long values kept in rows of
+    // their own are not checked (see WriteCheckInBackground). Once `stop` (when given) is set,
+    // ends soon with an error.
+    std::vector<JetRowLocation> listRows(bool longValues = true, const std::atomic<bool>* stop = nullptr);
 
     // The row at `location` as it is now, or nullopt when that place no longer holds a row.
     // Text and memo values are QStrings decoded exactly; other types are turned into text; a field
@@ -113,6 +116,8 @@ private:
         std::vector<JetRowLocation> rows;
         FirstFailure failure;  // rows counted from the part's first
         std::exception_ptr error;
+        bool longValues = true;  // whether the long values in rows of their own are checked
+        const std::atomic<bool>* stop = nullptr;
     };
     // Lists and checks the rows of pages [begin, end) of `pages` (the table's map) into `part`;
     // throws when a page's rows cannot be listed.
@@ -123,11 +128,13 @@ private:
     void checkRow(size_t index, quint32 number, QByteArrayView page, int entry, std::vector<JetField>& fields,
                   std::vector<LongValueCheck>& longValues, FirstFailure& failure);
     // Checks the long values noted, in the order of their pages.
-    void checkLongValues(std::vector<LongValueCheck>& values, FirstFailure& failure);
+    void checkLongValues(std::vector<LongValueCheck>& values, FirstFailure& failure,
+                         const std::atomic<bool>* stop);
     // Checks values [begin, end), sorted by place, through `file`; notes in `failure` the first
     // value that cannot be read.
     static void checkLongValueRows(const JetFile& file, std::vector<LongValueCheck>::iterator begin,
-                                   std::vector<LongValueCheck>::iterator end, FirstFailure& failure);
+                                   std::vector<LongValueCheck>::iterator end, FirstFailure& failure,
+                                   const std::atomic<bool>* stop);
     QString fieldDamage(int column, size_t index) const;
     std::optional<QVariant> value(const JetColumn& column, QByteArrayView row, const JetField& field);
     // The bytes of the long-value row at `place`, through `window` when given (else read into

@@ -254,8 +254,9 @@ QString findDamageWhereWritten(const JetFile& file, const JetTableDefinition& de
     }
 }
 
-WriteCheckInBackground::WriteCheckInBackground(const JetFile& file, const JetTableDefinition& definition,
-                                               QString tableName, std::vector<JetRowLocation> rows)
+WriteCheckInBackground::WriteCheckInBackground(JetFile& file, const JetTableDefinition& definition,
+                                               QString tableName, std::vector<JetRowLocation> rows,
+                                               bool rowsToo)
     : stop_(std::make_shared<std::atomic<bool>>(false)) {
     std::unique_ptr<JetFile> own;
     std::unique_ptr<JetFile::Lock> lock;
@@ -266,28 +267,44 @@ WriteCheckInBackground::WriteCheckInBackground(const JetFile& file, const JetTab
         lock.reset();
         own.reset();
     }
+    const auto run = [definition, name = std::move(tableName), rows = std::move(rows), rowsToo,
+                      stop = stop_](JetFile& on) {
+        Found found;
+        try {
+            if (rowsToo)
+                JetTableReader(on, definition, name).listRows(true, stop.get());
+        } catch (const Exception& e) {
+            found.unreadable = e.message();
+            return found;
+        }
+        try {
+            found.whereWritten = check(on, definition, name, rows, stop.get());
+        } catch (const Damage& damage) {
+            found.whereWritten = damage.what;
+        } catch (const Stopped&) {
+        } catch (const Exception& e) {
+            found.unreadable = e.message();  // the file could not be read
+        } catch (const std::exception& e) {
+            found.unreadable = QString::fromLocal8Bit(e.what());
+        }
+        return found;
+    };
     if (!own) {
-        std::promise<QString> here;
-        here.set_value(findDamageWhereWritten(file, definition, tableName, rows));
+        std::promise<Found> here;
+        here.set_value(run(file));
         result_ = here.get_future().share();
         return;
     }
-    std::promise<QString> promise;
+    std::promise<Found> promise;
     result_ = promise.get_future().share();
     // The handle and its lock go to the thread, which alone uses them from here on.
-    thread_ =
-        std::thread([own = std::move(own), lock = std::move(lock), definition, name = std::move(tableName),
-                     rows = std::move(rows), stop = stop_, promise = std::move(promise)]() mutable {
-            QString found;
+    thread_ = std::thread(
+        [own = std::move(own), lock = std::move(lock), run, promise = std::move(promise)]() mutable {
+            Found found;
             try {
-                found = check(*own, definition, name, rows, stop.get());
-            } catch (const Damage& damage) {
-                found = damage.what;
-            } catch (const Stopped&) {
-            } catch (const Exception& e) {
-                found = e.message();  // the file could not be read
+                found = run(*own);
             } catch (const std::exception& e) {
-                found = QString::fromLocal8Bit(e.what());
+                found.unreadable = QString::fromLocal8Bit(e.what());
             }
             lock.reset();
             own.reset();
@@ -301,7 +318,7 @@ WriteCheckInBackground::~WriteCheckInBackground() {
         thread_.join();
 }
 
-QString WriteCheckInBackground::result() const {
+WriteCheckInBackground::Found WriteCheckInBackground::result() const {
     return result_.get();
 }
 

@@ -30,22 +30,28 @@ QString findDamageWhereWritten(const JetFile& file, const JetTableDefinition& de
 // as the caller listed `rows`, and no other copy of this program can write in between.
 class WriteCheckInBackground {
 public:
-    // Starts the check; the caller holds a shared lock on `file`. Where no second handle can be
-    // had, checks here and now.
-    WriteCheckInBackground(const JetFile& file, const JetTableDefinition& definition, QString tableName,
-                           std::vector<JetRowLocation> rows);
+    // What the check found; both empty when nothing.
+    struct Found {
+        QString unreadable;    // a row or long value that cannot be read: the reader's error
+        QString whereWritten;  // what findDamageWhereWritten returns
+    };
+
+    // Starts the check; the caller holds a shared lock on `file`. With `rowsToo`, first checks
+    // that every row and long value can be read (JetTableReader::listRows), for a table whose
+    // open listed its rows without that. Where no second handle can be had, checks here and now.
+    WriteCheckInBackground(JetFile& file, const JetTableDefinition& definition, QString tableName,
+                           std::vector<JetRowLocation> rows, bool rowsToo);
     // Stops a check still running (its result no longer asked for) and waits for its thread.
     ~WriteCheckInBackground();
     WriteCheckInBackground(const WriteCheckInBackground&) = delete;
     WriteCheckInBackground& operator=(const WriteCheckInBackground&) = delete;
 
-    // What findDamageWhereWritten returns for the file at open, once the check has ended; or,
-    // when the file could not be read, the reason.
-    QString result() const;
+    // What was found, once the check has ended.
+    Found result() const;
 
 private:
     std::shared_ptr<std::atomic<bool>> stop_;
-    std::shared_future<QString> result_;
+    std::shared_future<Found> result_;
     std::thread thread_;
 };
 
