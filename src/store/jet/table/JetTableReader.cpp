@@ -167,7 +167,8 @@ void JetTableReader::fail(const QString& detail) const {
     file_.damaged(detail);
 }
 
-std::vector<JetRowLocation> JetTableReader::listRows(bool longValues, const std::atomic<bool>* stop) {
+std::vector<JetRowLocation> JetTableReader::listRows(bool longValues, const std::atomic<bool>* stop,
+                                                     bool alone) {
     const JetUsageMap map = JetUsageMap::read(file_, definition_.usedPages());
     const QVector<quint32> pages = map.pages();
     // Every row and the long values it refers to must be readable, as when they were all read. A
@@ -175,7 +176,7 @@ std::vector<JetRowLocation> JetTableReader::listRows(bool longValues, const std:
     // handle of its own on the same file. The first damage in table order is reported, after any
     // page whose rows cannot be listed and a count of rows that disagrees with the definition.
     std::unique_ptr<JetFile> second;
-    if (definition_.rowCount() >= kRowsForSecondThread && QThread::idealThreadCount() > 1) {
+    if (!alone && definition_.rowCount() >= kRowsForSecondThread && QThread::idealThreadCount() > 1) {
         try {
             second = JetFile::reopen(file_);
         } catch (const EOleException&) {

@@ -41,8 +41,10 @@ public:
     // that the count agrees with the table's definition; throws EOleException (the file is
     // damaged) when not. No text is decoded. Without `longValues`, the long values kept in rows of
     // their own are not checked (see WriteCheckInBackground). Once `stop` (when given) is set,
-    // ends soon with an error.
-    std::vector<JetRowLocation> listRows(bool longValues = true, const std::atomic<bool>* stop = nullptr);
+    // ends soon with an error. `alone` keeps it to the calling thread (beside the window, which
+    // then keeps the other core).
+    std::vector<JetRowLocation> listRows(bool longValues = true, const std::atomic<bool>* stop = nullptr,
+                                         bool alone = false);
 
     // The row at `location` as it is now, or nullopt when that place no longer holds a row.
     // Text and memo values are QStrings decoded exactly; other types are turned into text; a field

@@ -272,7 +272,7 @@ WriteCheckInBackground::WriteCheckInBackground(JetFile& file, const JetTableDefi
         Found found;
         try {
             if (rowsToo)
-                JetTableReader(on, definition, name).listRows(true, stop.get());
+                JetTableReader(on, definition, name).listRows(true, stop.get(), true);
         } catch (const Exception& e) {
             found.unreadable = e.message();
             return found;
