@@ -34,8 +34,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     try {
+        QElapsedTimer opening;
+        opening.start();
         const auto table = openJetDatabase(path)->openTable(u"Table1"_qs);
         const std::vector<RowKey> keys = table->selectKeys(nullptr);
+        const double openMs = double(opening.nsecsElapsed()) / 1e6;
         int answer = 0;
         for (int i = 0; i < table->columns().size(); ++i)
             if (table->columns().at(i).name.compare(u"pasokh"_qs, Qt::CaseInsensitive) == 0)
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
         changed[answer] = true;
         std::vector<double> ms;
         double first = 0;
+        double openAndPost = 0;  // from the open to the first post written
         for (int run = 0; run <= runs; ++run) {
             const RowKey key = keys.at(size_t(run) * 7919 % keys.size());
             const RecordValues original = table->fetch(key);
@@ -56,16 +60,19 @@ int main(int argc, char** argv) {
             timer.start();
             table->update(key, original, values, changed);
             const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-            if (run == 0)
+            if (run == 0) {
                 first = elapsed;
-            else
+                openAndPost = double(opening.nsecsElapsed()) / 1e6;
+            } else
                 ms.push_back(elapsed);
         }
         std::sort(ms.begin(), ms.end());
         const QStorageInfo storage(folder.path());
         std::printf("file system: %s (%s)\n", storage.fileSystemType().constData(),
                     qPrintable(storage.device()));
+        std::printf("open (the table's rows listed): %.1f ms\n", openMs);
         std::printf("first post (with the copy of the file): %.1f ms\n", first);
+        std::printf("open + first post: %.1f ms\n", openAndPost);
         std::printf("post of an edited answer, %zu runs: median %.2f ms, 90%% %.2f ms, max %.2f ms\n",
                     ms.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back());
     } catch (const Exception& e) {

@@ -100,6 +100,7 @@ private slots:
     void damagedWhereWritten();
     void soundFilesStayWritable_data();
     void soundFilesStayWritable();
+    void largeTableWithUnreadableLongValue();
     void readOnlyReasons_data();
     void readOnlyReasons();
 
@@ -373,6 +374,69 @@ void TestJetRefusals::soundFilesStayWritable() {
     const auto table = openTable1(path);
     QCOMPARE(table->whyReadOnly(), QString());
     QVERIFY(table->updatable());
+}
+
+// A large table's long values are checked beside the window, not before its first records show:
+// a file with a long value that cannot be read opens and its other records read, but every change
+// is refused with the reader's report of the damage (a change asked for before the check has
+// ended waits for it), and nothing is written.
+void TestJetRefusals::largeTableWithUnreadableLongValue() {
+    if (const QString missing = fixture::jetfiles::checkerMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    const QString folder = dir_.filePath(QString::number(++copies_));
+    QDir().mkpath(folder);
+    const QString path = folder + u"/oloom.mdb"_qs;
+    const fixture::jetfiles::CheckerRun made =
+        fixture::jetfiles::runChecker({u"make-bench"_qs, path, u"10000"_qs, u"11"_qs});
+    QVERIFY2(made.exitCode == 0, made.err.constData());
+    // A page of long values (type 1, "LVAL") among those of the last quarter of the rows, emptied.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    QList<qint64> longValuePages;
+    for (qint64 at = 0; at + kPage <= whole.size(); at += kPage)
+        if (whole.at(at) == 1 && whole.mid(at + 4, 4) == "LVAL")
+            longValuePages << at;
+    QVERIFY(longValuePages.size() > 1000);
+    QVERIFY(patch(
+        path, longValuePages.at(longValuePages.size() * 3 / 4), [](QByteArray& b) { b.fill('\0'); }, kPage));
+    const QByteArray bytes = sha256Of(path);
+
+    const QString damaged = path + u": the file is damaged or cut short: the field "_qs;
+    QString refusal;
+    {
+        const auto table = openTable1(path);
+        const RecordValues read = table->fetch(0);
+        RecordValues values = read;
+        values[3] = u"پاسخ تازه"_qs;
+        try {
+            table->update(0, read, values, {false, false, false, true, false});
+            QFAIL("a change was written into a damaged file");
+        } catch (const EOleException& e) {
+            refusal = e.message();
+        }
+        QVERIFY2(refusal.startsWith(damaged) && refusal.endsWith(u" cannot be read completely"_qs),
+                 qPrintable(refusal));
+        QCOMPARE(table->fetch(0), read);
+    }
+    const auto table = openTable1(path);
+    QVERIFY(!table->updatable());
+    QCOMPARE(table->whyReadOnly(), refusal);
+    const RecordValues read = table->fetch(1);
+    const QVector<bool> answer{false, false, false, true, false};
+    for (const auto& change : std::vector<std::function<void()>>{[&] { table->insert(read, answer); },
+                                                                 [&] { table->remove(1, read); }}) {
+        try {
+            change();
+            QFAIL("a change was written into a damaged file");
+        } catch (const EOleException& e) {
+            QCOMPARE(e.message(), refusal);
+        }
+    }
+    QCOMPARE(sha256Of(path), bytes);
+    QVERIFY(!QFileInfo::exists(path + u"-journal"_qs));
+    QVERIFY(!QFileInfo::exists(folder + u"/oloom-original.mdb"_qs));
 }
 
 void TestJetRefusals::readOnlyReasons_data() {

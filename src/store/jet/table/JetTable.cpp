@@ -25,6 +25,10 @@ namespace maaref {
 
 namespace {
 
+// From this many rows the long values are checked beside the window (see JetTable's constructor):
+// below it the check takes a few milliseconds at open.
+constexpr quint32 kRowsCheckedBeside = 10000;
+
 // The sentence for the change at hand: one of its own for each, so that each reads whole in a
 // translation.
 QString byChange(RecordChange action, const char* saved, const char* added, const char* deleted) {
@@ -75,24 +79,38 @@ JetTable::JetTable(std::shared_ptr<JetFile> file, const JetTableDefinition& defi
       refusal_(std::move(writeRefusal)),
       workingCopy_(workingCopy) {
     const JetFile::Lock lock(*file_, false);
-    rows_ = reader_.listRows();
+    // A large table's long values (most of its file) are checked beside the window's first paint,
+    // with what a change rewrites; a smaller one's here, as its rows are listed.
+    const bool checkedBeside = definition.rowCount() >= kRowsCheckedBeside;
+    rows_ = reader_.listRows(!checkedBeside);
     if (refusal_.isEmpty())
         if (const QString why = writer_.layoutRefusal(); !why.isEmpty())
             refusal_ = QCoreApplication::translate("JetTable", "%1: the database file cannot be written: %2")
                            .arg(fileName_, why);
     // What a change rewrites beside the rows must hold together, or the change would build on it.
+    // It is checked beside the window's first paint, still under this lock (see
+    // WriteCheckInBackground); a change, and the question whether one can be made, wait for it.
     if (refusal_.isEmpty())
-        if (const QString damage =
-                findDamageWhereWritten(*file_, reader_.definition(), reader_.tableName(), rows_);
-            !damage.isEmpty())
-            refusal_ = QCoreApplication::translate(
-                           "JetTable",
-                           "%1: the database file cannot be written: it is damaged where a change would be "
-                           "written (%2)")
-                           .arg(fileName_, damage);
+        writeCheck_ = std::make_unique<WriteCheckInBackground>(*file_, reader_.definition(),
+                                                               reader_.tableName(), rows_, checkedBeside);
 }
 
 JetTable::~JetTable() = default;
+
+void JetTable::settleWriteCheck() const {
+    if (!writeCheck_)
+        return;
+    const WriteCheckInBackground::Found found = writeCheck_->result();
+    if (!found.unreadable.isEmpty())
+        refusal_ = found.unreadable;  // the reader's own report, as an open that checked it gives
+    else if (!found.whereWritten.isEmpty())
+        refusal_ = QCoreApplication::translate(
+                       "JetTable",
+                       "%1: the database file cannot be written: it is damaged where a change would be "
+                       "written (%2)")
+                       .arg(fileName_, found.whereWritten);
+    writeCheck_.reset();
+}
 
 std::vector<RowKey> JetTable::selectKeys(const FilterExpression* filter) {
     if (filter) {
@@ -170,6 +188,7 @@ QString JetTable::backupPath(const QString& database) {
 }
 
 QString JetTable::whyReadOnly() const {
+    settleWriteCheck();
     if (!refusal_.isEmpty())
         return refusal_;
     const QString lockFile = accessLockFile(fileName_);
@@ -337,6 +356,7 @@ void JetTable::write(JetChange& change, const JetChangeCheck& check, RecordChang
 void JetTable::update(RowKey key, const RecordValues& original, const RecordValues& values,
                       const QVector<bool>& changed) {
     const RecordChange action = RecordChange::Save;
+    settleWriteCheck();  // before the exclusive lock, which the check's shared one would hold off
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     const JetRowLocation location = checkedRow(key, original, action);
@@ -361,6 +381,7 @@ void JetTable::update(RowKey key, const RecordValues& original, const RecordValu
 
 RowKey JetTable::insert(const RecordValues& values, const QVector<bool>& changed) {
     const RecordChange action = RecordChange::Add;
+    settleWriteCheck();  // before the exclusive lock, which the check's shared one would hold off
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     JetChange change(*file_);
@@ -386,6 +407,7 @@ RowKey JetTable::insert(const RecordValues& values, const QVector<bool>& changed
 
 void JetTable::remove(RowKey key, const RecordValues& original) {
     const RecordChange action = RecordChange::Delete;
+    settleWriteCheck();  // before the exclusive lock, which the check's shared one would hold off
     const JetFile::Lock lock(*file_, true);
     prepareChange(action);
     const JetRowLocation location = checkedRow(key, original, action);

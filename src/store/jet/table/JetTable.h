@@ -18,6 +18,7 @@ class JetChange;
 class JetChangeCheck;
 class JetFile;
 class JetKeySearch;
+class WriteCheckInBackground;
 
 class JetTable : public TableProvider {
 public:
@@ -76,6 +77,9 @@ private:
     // The value `value` given for `column` reads back as once written.
     QVariant written(int column, const QVariant& value) const;
     void keepBackup(RecordChange action);
+    // Waits for the check at open of what a change rewrites, and refuses changes from then on
+    // when it found damage.
+    void settleWriteCheck() const;
 
     static constexpr JetRowLocation kGone = 0;  // page 0 never holds rows
 
@@ -84,7 +88,8 @@ private:
     JetTableWriter writer_;
     QString fileName_;
     QVector<ColumnInfo> columns_;
-    QString refusal_;
+    mutable QString refusal_;
+    mutable std::unique_ptr<WriteCheckInBackground> writeCheck_;  // until its result is taken
     bool workingCopy_;
     std::vector<JetRowLocation> rows_;  // by key
 };

@@ -8,7 +8,6 @@
 #include "JetPageWindow.h"
 #include "JetText.h"
 #include "JetUsageMap.h"
-#include "RangeRunner.h"
 #include "TextMatcher.h"
 
 #include <QCoreApplication>
@@ -19,6 +18,9 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <queue>
+#include <system_error>
+#include <thread>
 
 namespace maaref {
 namespace {
@@ -26,9 +28,8 @@ namespace {
 constexpr int kMostRowsInPage = 1000;
 // From this many rows the check at open takes a second thread.
 constexpr size_t kRowsForSecondThread = 2000;
-// Ranges each thread of that check takes: a damaged row is reported once the ranges before it are
-// read, without reading much of what follows it.
-constexpr size_t kCheckRangesPerThread = 16;
+// Long values noted before they are checked, in the order of their pages (640 kB).
+constexpr size_t kLongValuesPerBlock = 32768;
 
 template <typename Number>
 QString shortestText(Number value) {
@@ -166,14 +167,99 @@ void JetTableReader::fail(const QString& detail) const {
     file_.damaged(detail);
 }
 
-std::vector<JetRowLocation> JetTableReader::listRows() {
+std::vector<JetRowLocation> JetTableReader::listRows(bool longValues, const std::atomic<bool>* stop,
+                                                     bool alone) {
     const JetUsageMap map = JetUsageMap::read(file_, definition_.usedPages());
-    std::vector<JetRowLocation> rows;
-    rows.reserve(size_t(qMin<quint32>(definition_.rowCount(), 1u << 20)));
-    for (const quint32 number : map.pages()) {
+    const QVector<quint32> pages = map.pages();
+    // Every row and the long values it refers to must be readable, as when they were all read. A
+    // large table is listed and checked in two halves of its pages at once, the second through a
+    // handle of its own on the same file. The first damage in table order is reported, after any
+    // page whose rows cannot be listed and a count of rows that disagrees with the definition.
+    std::unique_ptr<JetFile> second;
+    if (!alone && definition_.rowCount() >= kRowsForSecondThread && QThread::idealThreadCount() > 1) {
+        try {
+            second = JetFile::reopen(file_);
+        } catch (const EOleException&) {
+            // listed here alone
+        }
+    }
+    Part parts[2];
+    for (Part& part : parts) {
+        part.longValues = longValues;
+        part.stop = stop;
+    }
+    const qsizetype half = second ? pages.size() / 2 : pages.size();
+    const auto listSecond = [&] {
+        try {
+            const JetFile::Lock lock(*second, false);
+            JetTableReader(*second, definition_, tableName_).listPart(pages, half, pages.size(), parts[1]);
+        } catch (...) {
+            parts[1].error = std::current_exception();
+        }
+    };
+    std::thread beside;
+    if (second) {
+        try {
+            beside = std::thread(listSecond);
+        } catch (const std::system_error&) {
+            // listed after the first half, on this thread
+        }
+    }
+    try {
+        listPart(pages, 0, half, parts[0]);
+    } catch (...) {
+        parts[0].error = std::current_exception();
+    }
+    if (beside.joinable())
+        beside.join();
+    else if (second)
+        listSecond();
+    for (const Part& part : parts)
+        if (part.error)
+            std::rethrow_exception(part.error);
+
+    std::vector<JetRowLocation> rows = std::move(parts[0].rows);
+    rows.insert(rows.end(), parts[1].rows.begin(), parts[1].rows.end());
+    if (rows.size() != definition_.rowCount())
+        fail(QCoreApplication::translate("JetTableReader", "%1 of the %2 rows of %3 could be read")
+                 .arg(rows.size())
+                 .arg(definition_.rowCount())
+                 .arg(tableName_));
+    FirstFailure failure = parts[0].failure;
+    if (failure.row == FirstFailure::kNone && parts[1].failure.row != FirstFailure::kNone) {
+        failure = parts[1].failure;
+        failure.row += parts[0].rows.size();
+    }
+    if (failure.row == FirstFailure::kNone)
+        return rows;
+    if (!failure.message.isEmpty())
+        throw EOleException(failure.message);
+    fail(failure.column < 0 ? QCoreApplication::translate("JetTableReader", "row %1 of %2 cannot be read")
+                                  .arg(failure.row + 1)
+                                  .arg(tableName_)
+                            : fieldDamage(failure.column, failure.row));
+}
+
+void JetTableReader::listPart(const QVector<quint32>& pages, qsizetype begin, qsizetype end, Part& part) {
+    part.rows.reserve(size_t(qMin<quint32>(definition_.rowCount(), 1u << 20)) * size_t(end - begin) /
+                      size_t(std::max<qsizetype>(pages.size(), 1)));
+    // Each row is taken apart while its page is at hand; the long values it refers to are noted
+    // and checked a block at a time in the order of their pages, so that a page is read once, in
+    // long reads.
+    std::vector<LongValueCheck> pending;
+    pending.reserve(kLongValuesPerBlock + size_t(kMostRowsInPage) * size_t(definition_.columns().size()));
+    std::vector<JetField> fields;
+    QByteArray bytes(jet::kPageSize, Qt::Uninitialized);
+    for (qsizetype i = begin; i < end; ++i) {
+        if (part.stop && part.stop->load(std::memory_order_relaxed))
+            return;
+        const quint32 number = pages.at(i);
         if (number >= file_.pageCount())
             continue;  // a map may cover pages the file does not have yet
-        const QByteArray page = file_.page(number);
+        // Read past the cache: each page is wanted once here.
+        const QByteArrayView page = file_.readPages(number, 1, bytes.data()) == 1
+                                        ? QByteArrayView(bytes)
+                                        : QByteArrayView(file_.page(number));  // tells why not
         if (JetPage::type(page) != jet::kDataPage || JetPage::isLongValuePage(page) ||
             JetPage::tableOf(page) != definition_.firstPage())
             continue;
@@ -185,75 +271,182 @@ std::vector<JetRowLocation> JetTableReader::listRows() {
         for (int row = 0; row < count; ++row) {
             if (JetPage::rowEntry(page, row) & jet::kRowDeleted)
                 continue;  // deleted, or the new place of a moved row (read from its first place)
-            rows.push_back(jet::RowLocation{number, row}.pack());
+            part.rows.push_back(jet::RowLocation{number, row}.pack());
+            if (part.failure.before(part.rows.size() - 1, -1))
+                checkRow(part.rows.size() - 1, number, page, row, fields, pending, part.failure);
+        }
+        if (!part.longValues)
+            pending.clear();
+        if (pending.size() >= kLongValuesPerBlock) {
+            checkLongValues(pending, part.failure, part.stop);
+            pending.clear();
         }
     }
-    if (rows.size() != definition_.rowCount())
-        fail(QCoreApplication::translate("JetTableReader", "%1 of the %2 rows of %3 could be read")
-                 .arg(rows.size())
-                 .arg(definition_.rowCount())
-                 .arg(tableName_));
-
-    // Every row and the long values it refers to must be readable, as when they were all read.
-    // A large table is checked in ranges on two threads, the second through a handle of its own on
-    // the same file; the first row in table order that cannot be read is reported either way, and
-    // no range after a failed one is started.
-    std::unique_ptr<JetFile> second;
-    if (rows.size() >= kRowsForSecondThread && QThread::idealThreadCount() > 1) {
-        try {
-            second = JetFile::reopen(file_);
-        } catch (const EOleException&) {
-            // checked here alone
-        }
-    }
-    const size_t ranges = second ? kCheckRangesPerThread * 2 : 1;
-    std::unique_ptr<JetTableReader> secondReader;
-    RangeRunner runner(ranges, second ? 2 : 1);
-    runner.run([&](int thread, size_t r) {
-        const auto abandoned = [&runner, r] { return runner.abandoned(r); };
-        const size_t begin = rows.size() * r / ranges;
-        const size_t end = rows.size() * (r + 1) / ranges;
-        if (thread == 0) {
-            checkRows(rows, begin, end, abandoned);
-            return;
-        }
-        const JetFile::Lock lock(*second, false);
-        if (!secondReader)
-            secondReader = std::make_unique<JetTableReader>(*second, definition_, tableName_);
-        secondReader->checkRows(rows, begin, end, abandoned);
-    });
-    return rows;
+    checkLongValues(pending, part.failure, part.stop);
 }
 
-void JetTableReader::checkRows(const std::vector<JetRowLocation>& rows, size_t begin, size_t end,
-                               const std::function<bool()>& abandoned) {
-    JetPageWindow window(file_);
-    for (size_t i = begin; i < end; ++i) {
-        if ((i - begin) % 64 == 63 && abandoned())
-            return;
-        const std::optional<RowBytes> row = rowBytes(rows[i]);
-        std::optional<std::vector<JetField>> fields;
-        if (row)
-            fields = crack(row->bytes);
-        if (!fields)
-            fail(QCoreApplication::translate("JetTableReader", "row %1 of %2 cannot be read")
-                     .arg(i + 1)
+void JetTableReader::checkRow(size_t index, quint32 number, QByteArrayView page, int entry,
+                              std::vector<JetField>& fields, std::vector<LongValueCheck>& longValues,
+                              FirstFailure& failure) {
+    int c = -1;
+    try {
+        // The row where it lies: in this page, or where it was moved to.
+        const std::optional<JetRowSpan> span = JetPage::rowSpan(page, entry);
+        if (!span)
+            fail(QCoreApplication::translate("JetTableReader", "a row of %1 lies outside its page")
                      .arg(tableName_));
-        for (qsizetype c = 0; c < definition_.columns().size(); ++c) {
-            const JetColumn& column = definition_.columns().at(c);
-            const JetField& field = fields->at(size_t(c));
-            const bool readable =
-                column.isLongValue()
-                    ? field.null || longValue(QByteArrayView(row->bytes).sliced(field.start, field.size),
-                                              &window, nullptr)
-                    : field.null || column.type == kJetBool || field.size >= fixedSize(column.type);
-            if (!readable)
-                fail(QCoreApplication::translate("JetTableReader",
-                                                 "the field %1 of row %2 of %3 cannot be read completely")
-                         .arg(column.name)
-                         .arg(i + 1)
-                         .arg(tableName_));
+        std::optional<RowBytes> moved;
+        QByteArrayView row = page.sliced(span->start, span->size);
+        if (span->overflow) {
+            moved = rowBytes(jet::RowLocation{number, entry}.pack());
+            row = moved ? QByteArrayView(moved->bytes) : QByteArrayView();
         }
+        if (row.isEmpty() || !crack(row, fields)) {
+            failure.note(index, -1, {});  // told with the row's number in the whole table
+            return;
+        }
+        for (c = 0; c < definition_.columns().size(); ++c) {
+            const JetColumn& column = definition_.columns().at(c);
+            const JetField& field = fields.at(size_t(c));
+            bool readable = field.null || column.type == kJetBool || field.size >= fixedSize(column.type);
+            if (column.isLongValue() && !field.null && field.size > 0) {
+                const QByteArrayView bytes = row.sliced(field.start, field.size);
+                using Kind = JetLongValueReference::Kind;
+                const std::optional<JetLongValueReference> reference = JetLongValueReference::decode(bytes);
+                if (!reference)
+                    readable = false;
+                else if (reference->kind == Kind::kInline)
+                    readable = reference->inlineValue(bytes).has_value();
+                else if (reference->kind == Kind::kChain && reference->first == 0)
+                    readable = reference->length == 0;  // a chain of no rows
+                else
+                    longValues.push_back({reference->first, reference->length, 0, quint32(index), qint16(c),
+                                          reference->kind == Kind::kChain});
+            }
+            if (!readable) {
+                failure.note(index, int(c), {});
+                return;
+            }
+        }
+    } catch (const EOleException& e) {
+        failure.note(index, c, e.message());
+    }
+}
+
+QString JetTableReader::fieldDamage(int column, size_t index) const {
+    return QCoreApplication::translate("JetTableReader",
+                                       "the field %1 of row %2 of %3 cannot be read completely")
+        .arg(definition_.columns().at(column).name)
+        .arg(index + 1)
+        .arg(tableName_);
+}
+
+namespace {
+
+// Reads the pages a pass asks for, in increasing order mostly, a stretch at a time: from the page
+// asked for up to the last page the pass is known to need within the stretch. A page before the
+// stretch (a chain's link back) is read alone, so the stretch is not read again.
+class StretchReader {
+public:
+    explicit StretchReader(const JetFile& file) : file_(file) {}
+
+    // The page's bytes, valid until the next call; empty when it lies past the end of the file.
+    // `lastWanted` is the last page the pass will want soon (at least `number`).
+    QByteArrayView page(quint32 number, quint32 lastWanted) {
+        if (number >= first_ && number < first_ + count_)
+            return QByteArrayView(buffer_.constData() + qsizetype(number - first_) * jet::kPageSize,
+                                  jet::kPageSize);
+        if (number < first_) {
+            if (single_.isEmpty())
+                single_.resize(jet::kPageSize);
+            if (file_.readPages(number, 1, single_.data()) != 1)
+                return {};
+            return single_;
+        }
+        const quint32 wanted = std::min<quint32>(std::max(lastWanted, number) - number + 1, kMostPages);
+        if (buffer_.isEmpty())
+            buffer_.resize(qsizetype(kMostPages) * jet::kPageSize);
+        first_ = number;
+        count_ = file_.readPages(number, wanted, buffer_.data());
+        if (count_ == 0)
+            return {};
+        return QByteArrayView(buffer_.constData(), jet::kPageSize);
+    }
+
+private:
+    static constexpr quint32 kMostPages = 256;  // 1 MB
+    const JetFile& file_;
+    QByteArray buffer_;
+    QByteArray single_;
+    quint32 first_ = 0;
+    quint32 count_ = 0;
+};
+
+}  // namespace
+
+void JetTableReader::checkLongValues(std::vector<LongValueCheck>& values, FirstFailure& failure,
+                                     const std::atomic<bool>* stop) {
+    std::sort(values.begin(), values.end(),
+              [](const LongValueCheck& a, const LongValueCheck& b) { return a.at < b.at; });
+    checkLongValueRows(file_, values.begin(), values.end(), failure, stop);
+}
+
+void JetTableReader::checkLongValueRows(const JetFile& file, std::vector<LongValueCheck>::iterator begin,
+                                        std::vector<LongValueCheck>::iterator end, FirstFailure& failure,
+                                        const std::atomic<bool>* stop) {
+    StretchReader reader(file);
+    // The further rows of chains, met as their links are read: mostly on the pages that follow.
+    const auto later = [](const LongValueCheck& a, const LongValueCheck& b) { return a.at > b.at; };
+    std::priority_queue<LongValueCheck, std::vector<LongValueCheck>, decltype(later)> links(later);
+    auto next = begin;
+    for (size_t done = 0; next != end || !links.empty(); ++done) {
+        if (stop && done % 1024 == 0 && stop->load(std::memory_order_relaxed))
+            return;
+        LongValueCheck value;
+        if (next == end || (!links.empty() && links.top().at < next->at)) {
+            value = links.top();
+            links.pop();
+        } else {
+            value = *next++;
+        }
+        if (!failure.before(value.row, value.column))
+            continue;
+        const jet::RowLocation place = jet::RowLocation::unpack(value.at);
+        quint32 lastWanted = place.page;
+        if (next != end) {
+            // The last page the values still to come need within a stretch from here.
+            const JetRowLocation stretchEnd = jet::RowLocation{place.page + 255, 255}.pack();
+            const auto beyond = std::upper_bound(
+                next, end, stretchEnd, [](JetRowLocation at, const LongValueCheck& v) { return at < v.at; });
+            if (beyond != next)
+                lastWanted = std::max(lastWanted, jet::RowLocation::unpack((beyond - 1)->at).page);
+        }
+        const QByteArrayView page =
+            place.page < file.pageCount() ? reader.page(place.page, lastWanted) : QByteArrayView();
+        std::optional<JetRowSpan> span;
+        if (page.size() == jet::kPageSize && JetPage::isLongValuePage(page))
+            span = JetPage::rowSpan(page, place.row);
+        bool readable = span.has_value();
+        if (readable && !value.chain) {
+            readable = span->size >= qsizetype(value.length);
+        } else if (readable) {
+            // Each row of a chain starts with the place of the next one (0 ends it), and holds at
+            // least one byte of the value, which the rows may not pass nor end short of.
+            const qsizetype part = span->size - jet::kLongValueLinkSize;
+            readable = part > 0 && value.total + part <= qsizetype(value.length);
+            if (readable) {
+                const JetRowLocation following = qFromLittleEndian<quint32>(page.data() + span->start);
+                value.total += quint32(part);
+                if (following == 0) {
+                    readable = value.total == value.length;
+                } else {
+                    value.at = following;
+                    links.push(value);
+                }
+            }
+        }
+        if (!readable)
+            failure.note(value.row, value.column, QString());
     }
 }
 
@@ -294,28 +487,35 @@ std::optional<JetTableReader::RowBytes> JetTableReader::rowBytes(JetRowLocation 
 }
 
 std::optional<std::vector<JetField>> JetTableReader::crack(QByteArrayView row) const {
+    std::vector<JetField> fields;
+    if (!crack(row, fields))
+        return std::nullopt;
+    return fields;
+}
+
+bool JetTableReader::crack(QByteArrayView row, std::vector<JetField>& fields) const {
+    fields.clear();
     const auto* bytes = reinterpret_cast<const uchar*>(row.data());
     const int size = int(row.size());
     if (size < 2)
-        return std::nullopt;
+        return false;
     const int rowColumns = qFromLittleEndian<quint16>(bytes);
     const int maskSize = (rowColumns + 7) / 8;
     if (maskSize + 2 >= size)
-        return std::nullopt;
+        return false;
     const uchar* nullMask = bytes + size - maskSize;
     int rowVarColumns = 0;
-    std::vector<int> offsets;
     if (definition_.variableColumns() > 0) {
         rowVarColumns = qFromLittleEndian<quint16>(bytes + size - maskSize - 2);
         if (maskSize + 4 + rowVarColumns * 2 > size)
-            return std::nullopt;
-        offsets.resize(size_t(rowVarColumns) + 1);
-        for (int i = 0; i <= rowVarColumns; ++i)
-            offsets[size_t(i)] = qFromLittleEndian<quint16>(bytes + size - maskSize - 4 - 2 * i);
+            return false;
     }
+    // The offsets of the variable-size fields, from the end of the row backwards.
+    const auto offset = [&](int i) {
+        return int(qFromLittleEndian<quint16>(bytes + size - maskSize - 4 - 2 * i));
+    };
     const int rowFixedColumns = rowColumns - rowVarColumns;
     int fixedFound = 0;
-    std::vector<JetField> fields;
     fields.reserve(size_t(definition_.columns().size()));
     for (const JetColumn& column : definition_.columns()) {
         JetField field;
@@ -326,16 +526,16 @@ std::optional<std::vector<JetField>> JetTableReader::crack(QByteArrayView row) c
             field.size = column.length;
             ++fixedFound;
         } else if (!column.fixed() && column.varIndex < rowVarColumns) {
-            field.start = offsets[size_t(column.varIndex)];
-            field.size = offsets[size_t(column.varIndex) + 1] - field.start;
+            field.start = offset(column.varIndex);
+            field.size = offset(column.varIndex + 1) - field.start;
         } else {
             field = JetField{};
         }
         if (field.start < 0 || field.size < 0 || field.start + field.size > size)
-            return std::nullopt;
+            return false;
         fields.push_back(field);
     }
-    return fields;
+    return true;
 }
 
 std::optional<RecordValues> JetTableReader::readRow(JetRowLocation location) {

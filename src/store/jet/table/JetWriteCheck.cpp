@@ -24,6 +24,9 @@ struct Damage {
     QString what;
 };
 
+// The check given up: its table was closed before it ended.
+struct Stopped {};
+
 JetUsageMap readMap(const JetFile& file, quint32 pointer, const QString& name) {
     try {
         return JetUsageMap::read(file, pointer);
@@ -56,8 +59,8 @@ JetRowLocation placeOf(const QByteArray& entry) {
 class IndexWalk {
 public:
     IndexWalk(const JetFile& file, const JetTableDefinition& def, const JetUsageMap& free,
-              const JetUsageMap& pages, QString name)
-        : file_(file), def_(def), free_(free), pages_(pages), name_(std::move(name)) {}
+              const JetUsageMap& pages, QString name, const std::atomic<bool>* stop)
+        : file_(file), def_(def), free_(free), pages_(pages), name_(std::move(name)), stop_(stop) {}
 
     // Every page of the index from its root: each a page of this table's index, listed as the
     // index's and not as free, the leaves linked in order, every node naming each page below by
@@ -124,6 +127,8 @@ private:
     }
 
     JetIndexPage load(quint32 number) {
+        if (stop_ && stop_->load(std::memory_order_relaxed))
+            throw Stopped{};
         if (number < 3 || number >= file_.pageCount())
             fail(number, QCoreApplication::translate("JetWriteCheck", "lies outside the file"));
         if (!seen_.insert(number).second)
@@ -175,6 +180,7 @@ private:
     const JetUsageMap& free_;
     const JetUsageMap& pages_;
     QString name_;
+    const std::atomic<bool>* stop_;
     std::set<quint32> seen_;
     QVector<QVector<quint32>> levels_;  // the nodes, level by level from the root
     std::vector<Named> named_;
@@ -183,7 +189,7 @@ private:
 };
 
 QString check(const JetFile& file, const JetTableDefinition& def, const QString& tableName,
-              const std::vector<JetRowLocation>& rows) {
+              const std::vector<JetRowLocation>& rows, const std::atomic<bool>* stop) {
     const JetUsageMap free =
         readMap(file, jet::kFreePageMapPlace,
                 QCoreApplication::translate("JetWriteCheck", "the file's map of free pages"));
@@ -209,7 +215,8 @@ QString check(const JetFile& file, const JetTableDefinition& def, const QString&
                     .arg(name, tableName));
     const QString ofIndex =
         QCoreApplication::translate("JetWriteCheck", "the key index %1 of %2").arg(name, tableName);
-    const QVector<QByteArray> entries = IndexWalk(file, def, free, pages, ofIndex).walk(index->firstPage);
+    const QVector<QByteArray> entries =
+        IndexWalk(file, def, free, pages, ofIndex, stop).walk(index->firstPage);
     // The index lists each row once, at its place (the count of entries the definition keeps is not
     // held to: other writers of the format leave it behind), and new numbers follow the largest.
     std::vector<JetRowLocation> listed;
@@ -241,10 +248,78 @@ QString check(const JetFile& file, const JetTableDefinition& def, const QString&
 QString findDamageWhereWritten(const JetFile& file, const JetTableDefinition& definition,
                                const QString& tableName, const std::vector<JetRowLocation>& rows) {
     try {
-        return check(file, definition, tableName, rows);
+        return check(file, definition, tableName, rows, nullptr);
     } catch (const Damage& damage) {
         return damage.what;
     }
+}
+
+WriteCheckInBackground::WriteCheckInBackground(JetFile& file, const JetTableDefinition& definition,
+                                               QString tableName, std::vector<JetRowLocation> rows,
+                                               bool rowsToo)
+    : stop_(std::make_shared<std::atomic<bool>>(false)) {
+    std::unique_ptr<JetFile> own;
+    std::unique_ptr<JetFile::Lock> lock;
+    try {
+        own = JetFile::reopen(file);
+        lock = std::make_unique<JetFile::Lock>(*own, false);
+    } catch (const EOleException&) {
+        lock.reset();
+        own.reset();
+    }
+    const auto run = [definition, name = std::move(tableName), rows = std::move(rows), rowsToo,
+                      stop = stop_](JetFile& on) {
+        Found found;
+        try {
+            if (rowsToo)
+                JetTableReader(on, definition, name).listRows(true, stop.get(), true);
+        } catch (const Exception& e) {
+            found.unreadable = e.message();
+            return found;
+        }
+        try {
+            found.whereWritten = check(on, definition, name, rows, stop.get());
+        } catch (const Damage& damage) {
+            found.whereWritten = damage.what;
+        } catch (const Stopped&) {
+        } catch (const Exception& e) {
+            found.unreadable = e.message();  // the file could not be read
+        } catch (const std::exception& e) {
+            found.unreadable = QString::fromLocal8Bit(e.what());
+        }
+        return found;
+    };
+    if (!own) {
+        std::promise<Found> here;
+        here.set_value(run(file));
+        result_ = here.get_future().share();
+        return;
+    }
+    std::promise<Found> promise;
+    result_ = promise.get_future().share();
+    // The handle and its lock go to the thread, which alone uses them from here on.
+    thread_ = std::thread(
+        [own = std::move(own), lock = std::move(lock), run, promise = std::move(promise)]() mutable {
+            Found found;
+            try {
+                found = run(*own);
+            } catch (const std::exception& e) {
+                found.unreadable = QString::fromLocal8Bit(e.what());
+            }
+            lock.reset();
+            own.reset();
+            promise.set_value(found);
+        });
+}
+
+WriteCheckInBackground::~WriteCheckInBackground() {
+    stop_->store(true);
+    if (thread_.joinable())
+        thread_.join();
+}
+
+WriteCheckInBackground::Found WriteCheckInBackground::result() const {
+    return result_.get();
 }
 
 }  // namespace maaref
