@@ -167,7 +167,7 @@ private slots:
 
     // Under a Persian locale, whichever of the variables names it, the command line speaks Persian
     // before any display is reached: the help (every option still listed by its name), a wrong
-    // option and a start without a display.
+    // option, a start without a display and a copy that is refused.
     void persianUnderAPersianLocale_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("env");
@@ -200,6 +200,11 @@ private slots:
                                    << 1 << QStringLiteral("هر بار یک پروندهٔ پایگاه داده، نه 2 پرونده");
         QTest::newRow("no display") << QStringList{} << persian << 1
                                     << QStringLiteral("نمایشگری برای نشان دادن پنجره نیست");
+        // A copy's own refusal, told before either file is opened.
+        const QString readme = QStringLiteral(MAAREF_SOURCE_DIR "/README.md");
+        QTest::newRow("copy onto itself")
+            << QStringList{QStringLiteral("--copy"), readme, readme} << persian << 1
+            << QStringLiteral("مبدأ و مقصد یک پایگاه داده‌اند");
     }
     void persianUnderAPersianLocale() {
         QFETCH(QStringList, arguments);

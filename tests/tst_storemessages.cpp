@@ -4,16 +4,20 @@
 // isolate (U+2068 ... U+2069) so that it reads left to right inside a right-to-left line; without
 // the translation the message is the English one, word for word. The same for a server's name and
 // a table's on a PostgreSQL server (the test command's cluster), the data set's own refusals and
-// the data folder's. The translation itself is complete and keeps every placeholder of each text.
+// the data folder's, and a copy's refusals and reports. The translation itself is complete and keeps
+// every placeholder of each text.
 #include "DataFolder.h"
 #include "Exception.h"
 #include "JetDatabase.h"
 #include "JetFixture.h"
+#include "OtherProgram.h"
+#include "PgSession.h"
 #include "Provider.h"
 #include "ServerConnection.h"
 #include "ServerFixture.h"
 #include "SqliteFixture.h"
 #include "TADOTable.h"
+#include "TableCopy.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -163,6 +167,205 @@ QString refusalOf(const BadFile& bad, const QString& path) {
     return {};
 }
 
+// A copy and what it tells: the two databases (made in a folder), whether --replace is given, and
+// the lines expected, in English and in Persian (the refusal's message, else the report's lines).
+struct CopyCase {
+    struct Places {
+        QString source, destination;
+    };
+    enum class Needs { Nothing, Access, Server };
+    Needs needs;
+    std::function<Places(const fixture::Folder&)> make;
+    bool replace;
+    std::function<QStringList(const Places&)> english, persian;
+};
+
+QString isolated(const QString& text) {
+    return kIsolate + text + kPopIsolate;
+}
+
+qint64 jetRecords(const QString& path) {
+    return qint64(openJetDatabase(path)->openTable(QStringLiteral("Table1"))->selectKeys(nullptr).size());
+}
+
+// An SQLite source with columns beside the question fields; an SQLite destination that has some of
+// them, one computed by the file itself.
+CopyCase::Places sqliteWithOtherColumns(const fixture::Folder& folder) {
+    const CopyCase::Places places{folder.path(QStringLiteral("source.db")),
+                                  folder.path(QStringLiteral("oloom 1403.db"))};
+    fixture::OtherProgram source(places.source);
+    source.exec(
+        QStringLiteral("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh "
+                       "TEXT, pavaraghi TEXT, mowzoo TEXT, shomare INTEGER, tasvir BLOB, vazn REAL)"));
+    source.exec(
+        QStringLiteral("INSERT INTO Table1 VALUES (7, 'یک', 'پ', 'پاسخ', NULL, 'اخلاق', 12, x'00', 2.5)"));
+    fixture::OtherProgram destination(places.destination);
+    destination.exec(QStringLiteral(
+        "CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
+        "pavaraghi TEXT, mowzoo TEXT, vazn REAL GENERATED ALWAYS AS (length(kholase)))"));
+    return places;
+}
+
+const QMap<QString, CopyCase>& copyCases() {
+    using Places = CopyCase::Places;
+    using Needs = CopyCase::Needs;
+    static const QMap<QString, CopyCase> all{
+        {QStringLiteral("into an Access file that does not exist"),
+         {Needs::Nothing,
+          [](const fixture::Folder& folder) {
+              const Places places{folder.path(QStringLiteral("source.db")),
+                                  folder.path(QStringLiteral("oloom 1403.mdb"))};
+              fixture::writeDatabase(places.source, fixture::rows(3));
+              return places;
+          },
+          false,
+          [](const Places& places) {
+              return QStringList{
+                  places.destination +
+                  QStringLiteral(": does not exist, and this program makes no new Access file; "
+                                 "copy into an existing Access file, or name a new SQLite file "
+                                 "(e.g. oloom 1403.db)")};
+          },
+          [](const Places& places) {
+              return QStringList{isolated(places.destination) +
+                                 QStringLiteral(": وجود ندارد و این برنامه پروندهٔ Access تازه "
+                                                "نمی‌سازد؛ در "
+                                                "پروندهٔ Access موجودی رونوشت کنید، یا نام پروندهٔ SQLite "
+                                                "تازه‌ای را بدهید (برای نمونه %1)")
+                                     .arg(isolated(QStringLiteral("oloom 1403.db")))};
+          }}},
+        {QStringLiteral("into a filled SQLite file without replacing"),
+         {Needs::Nothing,
+          [](const fixture::Folder& folder) {
+              const Places places{folder.path(QStringLiteral("source.db")),
+                                  folder.path(QStringLiteral("oloom 1403.db"))};
+              fixture::writeDatabase(places.source, fixture::rows(3));
+              fixture::writeDatabase(places.destination, fixture::rows(2));
+              return places;
+          },
+          false,
+          [](const Places& places) {
+              return QStringList{
+                  places.destination +
+                  QStringLiteral(": the table Table1 already holds 2 records; nothing was copied "
+                                 "(--replace deletes them in the same step)")};
+          },
+          [](const Places& places) {
+              return QStringList{
+                  isolated(places.destination) +
+                  QStringLiteral(": جدول %1 از پیش 2 رکورد دارد؛ هیچ رکوردی رونوشت نشد (%2 "
+                                 "آن‌ها را در همان گام پاک می‌کند)")
+                      .arg(isolated(QStringLiteral("Table1")), isolated(QStringLiteral("--replace")))};
+          }}},
+        // Refused inside the working copy: said once, of the file the user named.
+        {QStringLiteral("into a filled Access file without replacing"),
+         {Needs::Access,
+          [](const fixture::Folder& folder) {
+              const Places places{folder.path(QStringLiteral("source.db")),
+                                  folder.path(QStringLiteral("oloom 1403.mdb"))};
+              fixture::writeDatabase(places.source, fixture::rows(3));
+              fixture::jetfiles::copyFixture(QStringLiteral("jet4-table1.mdb"), places.destination);
+              return places;
+          },
+          false,
+          [](const Places& places) {
+              return QStringList{places.destination +
+                                 QStringLiteral(": the table Table1 already holds %1 records; nothing was "
+                                                "copied (--replace deletes them in the same step)")
+                                     .arg(jetRecords(places.destination))};
+          },
+          [](const Places& places) {
+              return QStringList{isolated(places.destination) +
+                                 QStringLiteral(": جدول %1 از پیش %2 رکورد دارد؛ هیچ رکوردی رونوشت نشد (%3 "
+                                                "آن‌ها را در همان گام پاک می‌کند)")
+                                     .arg(isolated(QStringLiteral("Table1")))
+                                     .arg(jetRecords(places.destination))
+                                     .arg(isolated(QStringLiteral("--replace")))};
+          }}},
+        {QStringLiteral("into a filled table on a server without replacing"),
+         {Needs::Server,
+          [](const fixture::Folder& folder) {
+              const Places places{folder.path(QStringLiteral("source.db")), fixture::freshServerTable(2)};
+              fixture::writeDatabase(places.source, fixture::rows(3));
+              return places;
+          },
+          false,
+          [](const Places& places) {
+              return QStringList{
+                  PgSession(places.destination, false).name() +
+                  QStringLiteral(": the table Table1 already holds 2 records; nothing was copied "
+                                 "(--replace deletes them in the same step)")};
+          },
+          [](const Places& places) {
+              return QStringList{
+                  isolated(PgSession(places.destination, false).name()) +
+                  QStringLiteral(": جدول %1 از پیش 2 رکورد دارد؛ هیچ رکوردی رونوشت نشد (%2 "
+                                 "آن‌ها را در همان گام پاک می‌کند)")
+                      .arg(isolated(QStringLiteral("Table1")), isolated(QStringLiteral("--replace")))};
+          }}},
+        // Each column named apart, the list joined as the language joins it, each left out with why.
+        {QStringLiteral("other columns, some copied and some not"),
+         {Needs::Nothing, sqliteWithOtherColumns, false,
+          [](const Places&) {
+              return QStringList{
+                  QStringLiteral("also copied: ID, mowzoo"),
+                  QStringLiteral("not copied: shomare (the destination has no such column), tasvir "
+                                 "(the destination has no such column), vazn (computed by the destination)")};
+          },
+          [](const Places&) {
+              return QStringList{
+                  QStringLiteral("همچنین رونوشت شد: %1، %2")
+                      .arg(isolated(QStringLiteral("ID")), isolated(QStringLiteral("mowzoo"))),
+                  QStringLiteral(
+                      "رونوشت نشد: %1 (مقصد چنین ستونی ندارد)، %2 (مقصد چنین ستونی ندارد)، %3 (مقصد خود "
+                      "آن را محاسبه می‌کند)")
+                      .arg(isolated(QStringLiteral("shomare")), isolated(QStringLiteral("tasvir")),
+                           isolated(QStringLiteral("vazn")))};
+          }}},
+        {QStringLiteral("other columns between different kinds of database"),
+         {Needs::Access,
+          [](const fixture::Folder& folder) {
+              const Places places{folder.path(QStringLiteral("source.mdb")),
+                                  folder.path(QStringLiteral("oloom 1403.db"))};
+              fixture::jetfiles::copyFixture(QStringLiteral("jet4-table1.mdb"), places.source);
+              return places;
+          },
+          false,
+          [](const Places&) {
+              return QStringList{
+                  QStringLiteral("not copied: ID (between different kinds of database only the "
+                                 "question fields are copied)")};
+          },
+          [](const Places&) {
+              return QStringList{
+                  QStringLiteral("رونوشت نشد: %1 (میان پایگاه‌های داده از "
+                                 "گونه‌های مختلف فقط "
+                                 "فیلدهای پرسش رونوشت می‌شوند)")
+                      .arg(isolated(QStringLiteral("ID")))};
+          }}},
+        {QStringLiteral("other columns, one numbered by an Access file"),
+         {Needs::Access,
+          [](const fixture::Folder& folder) {
+              const Places places{folder.path(QStringLiteral("source.mdb")),
+                                  folder.path(QStringLiteral("oloom 1403.mdb"))};
+              fixture::jetfiles::copyFixture(QStringLiteral("jet4-table1.mdb"), places.source);
+              fixture::jetfiles::copyFixture(QStringLiteral("jet4-history.mdb"), places.destination);
+              return places;
+          },
+          true,
+          [](const Places&) {
+              return QStringList{QStringLiteral("not copied: ID (numbered by the destination)")};
+          },
+          [](const Places&) {
+              return QStringList{
+                  QStringLiteral("رونوشت نشد: %1 (مقصد خود آن را شماره‌گذاری "
+                                 "می‌کند)")
+                      .arg(isolated(QStringLiteral("ID")))};
+          }}},
+    };
+    return all;
+}
+
 }  // namespace
 
 class TestStoreMessages : public QObject {
@@ -176,6 +379,8 @@ private slots:
     void serverRefusedInTheLanguage();
     void datasetAndDataFolderRefusedInTheLanguage_data();
     void datasetAndDataFolderRefusedInTheLanguage();
+    void copyToldInTheLanguage_data();
+    void copyToldInTheLanguage();
     void translationComplete();
 };
 
@@ -426,6 +631,43 @@ void TestStoreMessages::datasetAndDataFolderRefusedInTheLanguage() {
         qPrintable(copy));
 }
 
+void TestStoreMessages::copyToldInTheLanguage_data() {
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<bool>("persian");
+    for (const QString& name : copyCases().keys()) {
+        QTest::addRow("%s, English", qPrintable(name)) << name << false;
+        QTest::addRow("%s, Persian", qPrintable(name)) << name << true;
+    }
+}
+
+void TestStoreMessages::copyToldInTheLanguage() {
+    QFETCH(QString, copy);
+    QFETCH(bool, persian);
+    const CopyCase& what = copyCases()[copy];
+    if (what.needs == CopyCase::Needs::Access)
+        JETFIXTURE_REQUIRE(false);
+    if (what.needs == CopyCase::Needs::Server && !fixture::missingServerCluster().isEmpty())
+        QSKIP(qPrintable(fixture::missingServerCluster()));
+    fixture::Folder folder;
+    const CopyCase::Places places = what.make(folder);
+    QTranslator translator;
+    if (persian) {
+        QVERIFY(loadPersian(translator));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+    QStringList told;
+    try {
+        told = copyQuestionTable(places.source, places.destination, what.replace, nullptr).report;
+    } catch (const EOleException& e) {
+        told = QStringList{e.message()};
+    }
+    // A server is named as it was named when connecting, in the language then.
+    const QStringList expected = persian ? what.persian(places) : what.english(places);
+    if (persian)
+        QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(told, expected);
+}
+
 void TestStoreMessages::translationComplete() {
     QFile ts(QStringLiteral(MAAREF_SOURCE_DIR "/src/i18n/maaref_fa.ts"));
     QVERIFY(ts.open(QIODevice::ReadOnly));
@@ -472,7 +714,8 @@ void TestStoreMessages::translationComplete() {
     // left out of the translation's list would lose its texts at the next update).
     for (const char* part :
          {"Exception", "SqliteTable", "JetTable", "PgSession", "ServerConnection", "ServerTable",
-          "ServerKeySearch", "OpenDatabase", "TADOTable", "DataFolder", "CommandLine", "WindowSystem"})
+          "ServerKeySearch", "OpenDatabase", "TADOTable", "DataFolder", "CommandLine", "WindowSystem",
+          "TableCopy", "CopyDestination", "CopyToSqlite", "CopyToServer", "CopyToJet"})
         QVERIFY2(contexts.contains(QString::fromLatin1(part)), part);
 }
 

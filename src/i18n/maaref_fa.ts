@@ -100,6 +100,215 @@ Without FILE it opens oloom.mdb in the current folder.</source>
     </message>
 </context>
 <context>
+    <name>CopyDestination</name>
+    <message>
+        <source>numbered by the destination</source>
+        <translation>مقصد خود آن را شماره‌گذاری می‌کند</translation>
+    </message>
+    <message>
+        <source>a kind of field this program does not write</source>
+        <translation>از نوعی فیلد است که این برنامه نمی‌نویسد</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between the columns of a list of them</comment>
+        <translation>، </translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <comment>a column&apos;s name in a list of them</comment>
+        <translation>⁨%1⁩</translation>
+    </message>
+    <message>
+        <source>not copied: %1 (between different kinds of database only the question fields are copied)</source>
+        <translation>رونوشت نشد: %1 (میان پایگاه‌های داده از گونه‌های مختلف فقط فیلدهای پرسش رونوشت می‌شوند)</translation>
+    </message>
+    <message>
+        <source>the destination has no such column</source>
+        <translation>مقصد چنین ستونی ندارد</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <comment>a column&apos;s name, and why it is not copied</comment>
+        <translation>⁨%1⁩ (%2)</translation>
+    </message>
+    <message>
+        <source>also copied: %1</source>
+        <translation>همچنین رونوشت شد: %1</translation>
+    </message>
+    <message>
+        <source>not copied: %1</source>
+        <translation>رونوشت نشد: %1</translation>
+    </message>
+    <message>
+        <source>%1: the table %2 already holds records; nothing was copied (--replace deletes them in the same step)</source>
+        <translation>⁨%1⁩: جدول ⁨%2⁩ از پیش رکورد دارد؛ هیچ رکوردی رونوشت نشد (⁨--replace⁩ آن‌ها را در همان گام پاک می‌کند)</translation>
+    </message>
+    <message>
+        <source>%1: the table %2 already holds %3 records; nothing was copied (--replace deletes them in the same step)</source>
+        <translation>⁨%1⁩: جدول ⁨%2⁩ از پیش %3 رکورد دارد؛ هیچ رکوردی رونوشت نشد (⁨--replace⁩ آن‌ها را در همان گام پاک می‌کند)</translation>
+    </message>
+    <message>
+        <source>computed by the destination</source>
+        <translation>مقصد خود آن را محاسبه می‌کند</translation>
+    </message>
+</context>
+<context>
+    <name>CopyToJet</name>
+    <message>
+        <source>%1; nothing was copied</source>
+        <comment>why, then what it means</comment>
+        <translation>%1؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>%1: %2; nothing was copied</source>
+        <translation>⁨%1⁩: %2؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>the database file cannot be written</source>
+        <translation>در پروندهٔ پایگاه داده نمی‌توان نوشت</translation>
+    </message>
+    <message>
+        <source>%1; nothing was copied, the file is as it was</source>
+        <comment>why, then what it means</comment>
+        <translation>%1؛ هیچ رکوردی رونوشت نشد و پرونده همان است که بود</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3; nothing was copied</source>
+        <translation>⁨%1⁩: %2: ⁨%3⁩؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>the working copy beside it cannot be made</source>
+        <translation>رونوشت کاری در کنار آن ساخته نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: reading the copied records back found them not as written (%2 records read, %3 written, or in another order); the file was left as it was</source>
+        <translation>⁨%1⁩: در بازخوانی، رکوردهای رونوشت‌شده همان نبودند که نوشته شده بود (%2 رکورد خوانده شد و %3 رکورد نوشته شده بود، یا ترتیبشان دیگر بود)؛ پرونده همان‌گونه که بود ماند</translation>
+    </message>
+    <message>
+        <source>%1: %2 appeared beside the file, so another program (Access) may have it open; nothing was copied</source>
+        <translation>⁨%1⁩: ⁨%2⁩ در کنار پرونده پدید آمد، پس شاید برنامهٔ دیگری (Access) آن را باز کرده باشد؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>%1: the database file %2; nothing was copied</source>
+        <translation>⁨%1⁩: پروندهٔ پایگاه داده %2؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>the copy of the file as it was (%1) cannot be made</source>
+        <translation>رونوشت پرونده به حال پیشین آن (⁨%1⁩) ساخته نمی‌شود</translation>
+    </message>
+    <message>
+        <source>the working copy cannot be flushed to disk</source>
+        <translation>رونوشت کاری بر دیسک نوشته نمی‌شود</translation>
+    </message>
+    <message>
+        <source>the working copy cannot take its place</source>
+        <translation>رونوشت کاری را نمی‌توان به جای پرونده گذاشت</translation>
+    </message>
+</context>
+<context>
+    <name>CopyToServer</name>
+    <message>
+        <source>cannot copy the records into %1</source>
+        <translation>رکوردها در ⁨%1⁩ رونوشت نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>cannot make the table %1</source>
+        <translation>جدول ⁨%1⁩ ساخته نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot delete the records of %1</source>
+        <translation>رکوردهای ⁨%1⁩ پاک نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>%1: record %2 cannot be copied: the text of %3 holds a NUL character, which the server cannot store; nothing was copied</source>
+        <translation>⁨%1⁩: رکورد %2 رونوشت نمی‌شود: متن ⁨%3⁩ نویسهٔ NUL دارد که سرور نمی‌تواند آن را نگه دارد؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>cannot keep the copied records</source>
+        <translation>رکوردهای رونوشت‌شده نگه داشته نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>the table was not set up for searches: %1</source>
+        <translation>جدول برای جستجو آماده نشد: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CopyToSqlite</name>
+    <message>
+        <source>%1: the new file cannot be made: %2</source>
+        <translation>⁨%1⁩: پروندهٔ تازه ساخته نمی‌شود: ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>cannot be opened</source>
+        <translation>باز نمی‌شود</translation>
+    </message>
+    <message>
+        <source>cannot be written</source>
+        <translation>در آن نمی‌توان نوشت</translation>
+    </message>
+    <message>
+        <source>record %1 cannot be written</source>
+        <translation>رکورد %1 نوشته نمی‌شود</translation>
+    </message>
+    <message>
+        <source>an index of the source was not made: %1 (%2)</source>
+        <translation>یکی از نمایه‌های مبدأ ساخته نشد: ⁨%1⁩ (⁨%2⁩)</translation>
+    </message>
+    <message>
+        <source>the records cannot be kept</source>
+        <translation>رکوردها نگه داشته نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>the table %1 cannot be made</source>
+        <translation>جدول ⁨%1⁩ ساخته نمی‌شود</translation>
+    </message>
+    <message>
+        <source>%1: %2 is a view, not a table; nothing was copied</source>
+        <translation>⁨%1⁩: ⁨%2⁩ یک نما است، نه جدول؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>cannot be read</source>
+        <translation>خوانده نمی‌شود</translation>
+    </message>
+    <message>
+        <source>its records cannot be deleted</source>
+        <translation>رکوردهایش پاک نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>the source&apos;s table could not be made as it was (%1); Table1 was made with the question fields only</source>
+        <translation>جدول مبدأ همان‌گونه که بود ساخته نشد (⁨%1⁩)؛ ⁨Table1⁩ فقط با فیلدهای پرسش ساخته شد</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>حافظه کافی نیست</translation>
+    </message>
+    <message>
+        <source>another program holds the file locked; try again once it is done</source>
+        <translation>برنامهٔ دیگری پرونده را قفل کرده است؛ پس از پایان کار آن دوباره بیازمایید</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>دیسک پر است</translation>
+    </message>
+    <message>
+        <source>%1 (a new file): %2: %3; nothing was copied</source>
+        <translation>⁨%1⁩ (پرونده‌ای تازه): %2: ⁨%3⁩؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>%1: %2: %3; nothing was copied</source>
+        <translation>⁨%1⁩: %2: ⁨%3⁩؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>%1: another program made a file of that name meanwhile; nothing was copied</source>
+        <translation>⁨%1⁩: در این میان برنامهٔ دیگری پرونده‌ای به همین نام ساخت؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>%1: the new file cannot be made: %2; nothing was copied</source>
+        <translation>⁨%1⁩: پروندهٔ تازه ساخته نمی‌شود: ⁨%2⁩؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+</context>
+<context>
     <name>DataFolder</name>
     <message>
         <source>Could not copy the sample database %1 to %2: %3</source>
@@ -1250,6 +1459,45 @@ The changes to this record cannot be saved. Keep editing, or close without savin
     <message>
         <source>&amp;Close without saving</source>
         <translation>بستن بی ذخیره (&amp;C)</translation>
+    </message>
+</context>
+<context>
+    <name>TableCopy</name>
+    <message>
+        <source>cannot read the records of %1</source>
+        <translation>رکوردهای ⁨%1⁩ خوانده نمی‌شوند</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written: %2</source>
+        <translation>⁨%1⁩: در آن نمی‌توان نوشت: ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>%1: does not exist, and this program makes no new Access file; copy into an existing Access file, or name a new SQLite file (e.g. %2.db)</source>
+        <translation>⁨%1⁩: وجود ندارد و این برنامه پروندهٔ Access تازه نمی‌سازد؛ در پروندهٔ Access موجودی رونوشت کنید، یا نام پروندهٔ SQLite تازه‌ای را بدهید (برای نمونه ⁨%2.db⁩)</translation>
+    </message>
+    <message>
+        <source>%1: is not a regular file; name a database file</source>
+        <translation>⁨%1⁩: پروندهٔ معمولی نیست؛ نام یک پروندهٔ پایگاه داده را بدهید</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>⁨%1⁩: خوانده نمی‌شود: ⁨%2⁩</translation>
+    </message>
+    <message>
+        <source>%1: the database file cannot be written: this program writes only the Access 2000 (Jet 4) format</source>
+        <translation>⁨%1⁩: در پروندهٔ پایگاه داده نمی‌توان نوشت: این برنامه فقط در قالب ⁨Access 2000 (Jet 4)⁩ می‌نویسد</translation>
+    </message>
+    <message>
+        <source>%1: the file is empty, not a database; remove it to have a new SQLite file made</source>
+        <translation>⁨%1⁩: پرونده خالی است و پایگاه داده نیست؛ آن را بردارید تا پروندهٔ SQLite تازه‌ای ساخته شود</translation>
+    </message>
+    <message>
+        <source>%1: not a database file this program can write (neither SQLite 3 nor Access/Jet); nothing was copied</source>
+        <translation>⁨%1⁩: پروندهٔ پایگاه داده‌ای نیست که این برنامه بتواند در آن بنویسد (نه ⁨SQLite 3⁩ است و نه ⁨Access/Jet⁩)؛ هیچ رکوردی رونوشت نشد</translation>
+    </message>
+    <message>
+        <source>%1: the source and the destination are the same database; nothing was copied</source>
+        <translation>⁨%1⁩: مبدأ و مقصد یک پایگاه داده‌اند؛ هیچ رکوردی رونوشت نشد</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,17 @@ int copyWhole(int from, const QString& to, mode_t mode) {
     return error;
 }
 
+// A refusal that already says nothing was copied and names the file as the user knows it.
+class CopyRefused : public EOleException {
+public:
+    using EOleException::EOleException;
+};
+
+QString nothingCopied(const QString& why) {
+    return QCoreApplication::translate("CopyToJet", "%1; nothing was copied", "why, then what it means")
+        .arg(why);
+}
+
 class JetDestination : public CopyDestination {
 public:
     explicit JetDestination(QString path) : path_(std::move(path)) {}
@@ -76,13 +88,14 @@ public:
             const std::unique_ptr<DatabaseConnection> database = openJetDatabase(path_);
             const std::unique_ptr<TableProvider> table = database->openTable(QStringLiteral("Table1"));
             if (!table->updatable())
-                throw EOleException(table->whyReadOnly() + QStringLiteral("; nothing was copied"));
+                throw EOleException(nothingCopied(table->whyReadOnly()));
         }
         JetFile original(path_);
         if (!original.writable())
-            throw EOleException(QStringLiteral("%1: %2; nothing was copied")
+            throw EOleException(QCoreApplication::translate("CopyToJet", "%1: %2; nothing was copied")
                                     .arg(path_, whyNotWritable(path_).isEmpty()
-                                                    ? QStringLiteral("the database file cannot be written")
+                                                    ? QCoreApplication::translate(
+                                                          "CopyToJet", "the database file cannot be written")
                                                     : whyNotWritable(path_)));
         // No other copy of this program changes the file until it is replaced.
         const JetFile::Lock lock(original, true);
@@ -95,10 +108,10 @@ public:
             const std::unique_ptr<DatabaseConnection> database = openJetWorkingCopy(working_);
             const std::unique_ptr<TableProvider> table = database->openTable(QStringLiteral("Table1"));
             if (!table->updatable())
-                throw EOleException(table->whyReadOnly() + QStringLiteral("; nothing was copied"));
+                throw CopyRefused(nothingCopied(table->whyReadOnly()));
             const std::vector<RowKey> present = table->selectKeys(nullptr);
             if (!present.empty() && !replace)
-                throw EOleException(
+                throw CopyRefused(
                     holdsRecordsMessage(path_, QStringLiteral("Table1"), qint64(present.size())));
             for (const RowKey key : present) table->remove(key, table->fetch(key));
             const int columnCount = int(table->columns().size());
@@ -131,8 +144,11 @@ public:
             // The working copy is this file as far as the user is concerned.
             QString message = error.message();
             message.replace(working_, path_);
-            if (!message.contains(QLatin1String("nothing was copied")))
-                message += QStringLiteral("; nothing was copied, the file is as it was");
+            if (!dynamic_cast<const CopyRefused*>(&error))
+                message =
+                    QCoreApplication::translate("CopyToJet", "%1; nothing was copied, the file is as it was",
+                                                "why, then what it means")
+                        .arg(message);
             throw EOleException(message);
         }
         checkWorkingCopy(written, digest.result());
@@ -142,8 +158,8 @@ public:
 
 private:
     [[noreturn]] void refuse(const QString& what, int error) const {
-        throw EOleException(
-            QStringLiteral("%1: %2: %3; nothing was copied").arg(path_, what, describeWriteError(error)));
+        throw EOleException(QCoreApplication::translate("CopyToJet", "%1: %2: %3; nothing was copied")
+                                .arg(path_, what, describeWriteError(error)));
     }
 
     void makeWorkingCopy(const JetFile& original) {
@@ -159,14 +175,16 @@ private:
         {
             const UniqueFd placeholder(::mkstemp(pattern.data()));
             if (!placeholder)
-                refuse(QStringLiteral("the working copy beside it cannot be made"), errno);
+                refuse(QCoreApplication::translate("CopyToJet", "the working copy beside it cannot be made"),
+                       errno);
         }
         working_ = QFile::decodeName(pattern);
         ::unlink(pattern.constData());
         if (const int error = copyWhole(original.descriptor(), working_, status.st_mode & 07777);
             error != 0) {
             working_.clear();
-            refuse(QStringLiteral("the working copy beside it cannot be made"), error);
+            refuse(QCoreApplication::translate("CopyToJet", "the working copy beside it cannot be made"),
+                   error);
         }
         // The file keeps its owner when an administrator copies into another user's file (for
         // anyone else the owner is already the same, or cannot be given, and stays as it is).
@@ -189,10 +207,12 @@ private:
                     addToDigest(digest, values.value(c));
         }
         if (qint64(keys.size()) != written || digest.result() != expected)
-            throw EOleException(
-                QStringLiteral("%1: reading the copied records back found them not as written (%2 records "
-                               "read, %3 written, or in another order); the file was left as it was")
-                    .arg(path_, QString::number(keys.size()), QString::number(written)));
+            throw EOleException(QCoreApplication::translate(
+                                    "CopyToJet",
+                                    "%1: reading the copied records back found them not as written (%2 "
+                                    "records read, %3 written, or in another order); the file was left "
+                                    "as it was")
+                                    .arg(path_, QString::number(keys.size()), QString::number(written)));
     }
 
     // Puts the complete working copy in the file's place, once the file as it was is kept beside
@@ -201,13 +221,15 @@ private:
         const QString lockFile =
             QFileInfo(path_).dir().filePath(QFileInfo(path_).completeBaseName() + QStringLiteral(".ldb"));
         if (QFileInfo::exists(lockFile))
-            throw EOleException(
-                QStringLiteral("%1: %2 appeared beside the file, so another program (Access) may "
-                               "have it open; nothing was copied")
-                    .arg(path_, QFileInfo(lockFile).fileName()));
+            throw EOleException(QCoreApplication::translate(
+                                    "CopyToJet",
+                                    "%1: %2 appeared beside the file, so another program (Access) may "
+                                    "have it open; nothing was copied")
+                                    .arg(path_, QFileInfo(lockFile).fileName()));
         if (const QString what = original.changedUnderneath(); !what.isEmpty())
             throw EOleException(
-                QStringLiteral("%1: the database file %2; nothing was copied").arg(path_, what));
+                QCoreApplication::translate("CopyToJet", "%1: the database file %2; nothing was copied")
+                    .arg(path_, what));
         const QString backup = JetTable::backupPath(path_);
         if (!QFileInfo::exists(backup)) {
             struct stat status {};
@@ -221,16 +243,19 @@ private:
                 QFile::remove(partial);
             }
             if (error != 0)
-                refuse(QStringLiteral("the copy of the file as it was (%1) cannot be made").arg(backup),
+                refuse(QCoreApplication::translate("CopyToJet",
+                                                   "the copy of the file as it was (%1) cannot be made")
+                           .arg(backup),
                        error);
         }
         {
             const UniqueFd fd(::open(QFile::encodeName(working_).constData(), O_RDONLY | O_CLOEXEC));
             if (!fd || ::fsync(fd.get()) != 0)
-                refuse(QStringLiteral("the working copy cannot be flushed to disk"), errno);
+                refuse(QCoreApplication::translate("CopyToJet", "the working copy cannot be flushed to disk"),
+                       errno);
         }
         if (::rename(QFile::encodeName(working_).constData(), QFile::encodeName(path_).constData()) != 0)
-            refuse(QStringLiteral("the working copy cannot take its place"), errno);
+            refuse(QCoreApplication::translate("CopyToJet", "the working copy cannot take its place"), errno);
         working_.clear();
         const UniqueFd folder(::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(),
                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -7,6 +7,8 @@
 #include "QuestionFields.h"
 #include "ServerConnection.h"
 
+#include <QCoreApplication>
+
 namespace maaref {
 
 namespace {
@@ -45,7 +47,8 @@ public:
     qint64 write(RecordFeed& feed, bool replace) override {
         // On the command line nobody can be asked for a password: libpq's own ways only.
         PgSession session(uri_, false);
-        const QString what = QStringLiteral("cannot copy the records into Table1");
+        const QString what = QCoreApplication::translate("CopyToServer", "cannot copy the records into %1")
+                                 .arg(QStringLiteral("Table1"));
         session.execInTransaction(QStringLiteral("BEGIN"), {}, what);
         // The table as the provider finds it: "Table1", else table1.
         const PgResult found = session.execInTransaction(
@@ -63,7 +66,9 @@ public:
                 QStringLiteral("CREATE TABLE \"Table1\" (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
                                "kholase text, porsesh text, pasokh text, pavaraghi text%1)")
                     .arg(others),
-                {}, QStringLiteral("cannot make the table Table1"));
+                {},
+                QCoreApplication::translate("CopyToServer", "cannot make the table %1")
+                    .arg(QStringLiteral("Table1")));
         } else {
             // Nobody adds rows between the look and the copy; readers go on reading.
             session.execInTransaction(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table),
@@ -80,9 +85,9 @@ public:
         const OtherColumns others =
             matchOtherColumns(feed, DatabaseKind::Server, names, [&columns](int c) -> QString {
                 if (columns.text(c, 1) == u"t")
-                    return QStringLiteral("numbered by the destination");
+                    return QCoreApplication::translate("CopyDestination", "numbered by the destination");
                 if (columns.text(c, 2) == u"t")
-                    return QStringLiteral("computed by the destination");
+                    return QCoreApplication::translate("CopyDestination", "computed by the destination");
                 return {};
             });
         report_ << others.report;
@@ -93,8 +98,10 @@ public:
             if (records > 0 && !replace)
                 throw EOleException(holdsRecordsMessage(session.name(), QStringLiteral("Table1"), records));
             if (records > 0)
-                session.execInTransaction(QStringLiteral("DELETE FROM %1").arg(table), {},
-                                          QStringLiteral("cannot delete the records of Table1"));
+                session.execInTransaction(
+                    QStringLiteral("DELETE FROM %1").arg(table), {},
+                    QCoreApplication::translate("CopyToServer", "cannot delete the records of %1")
+                        .arg(QStringLiteral("Table1")));
         }
         QString copyColumns = QStringLiteral("kholase, porsesh, pasokh, pavaraghi");
         for (const int c : others.at)
@@ -116,11 +123,13 @@ public:
                     ++written;
                     for (size_t f = 0; f < record.size(); ++f) {
                         if (!record[f].isNull() && record[f].toString().contains(QChar(0)))
-                            throw EOleException(
-                                QStringLiteral("%1: record %2 cannot be copied: the text of %3 holds a NUL "
-                                               "character, which the server cannot store; nothing was copied")
-                                    .arg(server, QString::number(written),
-                                         questionFields().at(qsizetype(f))));
+                            throw EOleException(QCoreApplication::translate(
+                                                    "CopyToServer",
+                                                    "%1: record %2 cannot be copied: the text of %3 holds "
+                                                    "a NUL character, which the server cannot store; "
+                                                    "nothing was copied")
+                                                    .arg(server, QString::number(written),
+                                                         questionFields().at(qsizetype(f))));
                         if (f > 0)
                             piece.append('\t');
                         appendCopyText(piece, record[f]);
@@ -134,8 +143,9 @@ public:
                 }
                 return piece;
             });
-        session.execInTransaction(QStringLiteral("COMMIT"), {},
-                                  QStringLiteral("cannot keep the copied records"));
+        session.execInTransaction(
+            QStringLiteral("COMMIT"), {},
+            QCoreApplication::translate("CopyToServer", "cannot keep the copied records"));
         return written;
     }
 
@@ -144,7 +154,8 @@ public:
         try {
             prepareServer(uri_, QStringLiteral("Table1"), report);
         } catch (const Exception& error) {
-            report << QStringLiteral("the table was not set up for searches: %1").arg(error.message());
+            report << QCoreApplication::translate("CopyToServer", "the table was not set up for searches: %1")
+                          .arg(error.message());
         }
         return report;
     }

@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,20 +56,23 @@ public:
                 info.dir().filePath(QStringLiteral(".%1.copy-XXXXXX").arg(info.fileName())));
             const UniqueFd fd(::mkstemp(pattern.data()));
             if (!fd)
-                throw EOleException(QStringLiteral("%1: the new file cannot be made: %2")
-                                        .arg(path_, describeWriteError(errno)));
+                throw EOleException(
+                    QCoreApplication::translate("CopyToSqlite", "%1: the new file cannot be made: %2")
+                        .arg(path_, describeWriteError(errno)));
             working_ = QFile::decodeName(pattern);
             ::fchmod(fd.get(), 0644 & ~currentUmask());
             file = working_;
         }
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) !=
             SQLITE_OK)
-            fail(QStringLiteral("cannot be opened"));
+            fail(QCoreApplication::translate("CopyToSqlite", "cannot be opened"));
         sqlite3_busy_timeout(db_, 3000);
-        run("BEGIN IMMEDIATE", QStringLiteral("cannot be written"));
+        run("BEGIN IMMEDIATE", QCoreApplication::translate("CopyToSqlite", "cannot be written"));
         const QString table = prepareTable(feed, replace);
         const OtherColumns others = matchOtherColumns(feed, DatabaseKind::Sqlite, columns_, [this](int c) {
-            return computed_.at(c) ? QStringLiteral("computed by the destination") : QString();
+            return computed_.at(c)
+                       ? QCoreApplication::translate("CopyDestination", "computed by the destination")
+                       : QString();
         });
         report_ << others.report;
         QString names = QStringLiteral("kholase, porsesh, pasokh, pavaraghi");
@@ -90,7 +94,8 @@ public:
                 if (others.at.at(o) >= 0)
                     bind(insert.get(), at++, feed.others().at(o));
             if (sqlite3_step(insert.get()) != SQLITE_DONE)
-                fail(QStringLiteral("record %1 cannot be written").arg(written + 1));
+                fail(QCoreApplication::translate("CopyToSqlite", "record %1 cannot be written")
+                         .arg(written + 1));
             sqlite3_reset(insert.get());
             ++written;
         }
@@ -98,9 +103,10 @@ public:
         // The source's indexes, once the rows are in (quicker than keeping them up row by row).
         for (const QString& index : std::as_const(indexes_))
             if (sqlite3_exec(db_, index.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-                report_ << QStringLiteral("an index of the source was not made: %1 (%2)")
+                report_ << QCoreApplication::translate("CopyToSqlite",
+                                                       "an index of the source was not made: %1 (%2)")
                                .arg(index, QString::fromUtf8(sqlite3_errmsg(db_)));
-        run("COMMIT", QStringLiteral("the records cannot be kept"));
+        run("COMMIT", QCoreApplication::translate("CopyToSqlite", "the records cannot be kept"));
         close();
         if (create_)
             publish();
@@ -126,13 +132,15 @@ private:
             makeTable(feed);
             find = prepare(findSql);
             if (sqlite3_step(find.get()) != SQLITE_ROW)
-                fail(QStringLiteral("the table Table1 cannot be made"));
+                fail(QCoreApplication::translate("CopyToSqlite", "the table %1 cannot be made")
+                         .arg(QStringLiteral("Table1")));
         }
         const QString table =
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 0)));
         if (qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(find.get(), 1)), "view") == 0)
-            throw EOleException(
-                QStringLiteral("%1: %2 is a view, not a table; nothing was copied").arg(path_, table));
+            throw EOleException(QCoreApplication::translate(
+                                    "CopyToSqlite", "%1: %2 is a view, not a table; nothing was copied")
+                                    .arg(path_, table));
         find.reset();
         Statement info = prepare(QStringLiteral("PRAGMA table_xinfo(\"%1\")").arg(table));
         while (sqlite3_step(info.get()) == SQLITE_ROW) {
@@ -142,13 +150,13 @@ private:
         requireQuestionFields(columns_, path_, table);
         Statement count = prepare(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table));
         if (sqlite3_step(count.get()) != SQLITE_ROW)
-            fail(QStringLiteral("cannot be read"));
+            fail(QCoreApplication::translate("CopyToSqlite", "cannot be read"));
         const qint64 records = sqlite3_column_int64(count.get(), 0);
         if (records > 0 && !replace)
             throw EOleException(holdsRecordsMessage(path_, table, records));
         if (records > 0)
             run(QStringLiteral("DELETE FROM \"%1\"").arg(table).toUtf8().constData(),
-                QStringLiteral("its records cannot be deleted"));
+                QCoreApplication::translate("CopyToSqlite", "its records cannot be deleted"));
         return table;
     }
 
@@ -163,14 +171,15 @@ private:
                 indexes_ = definition.mid(1);
                 return;
             }
-            report_ << QStringLiteral(
-                           "the source's table could not be made as it was (%1); Table1 was made "
-                           "with the question fields only")
+            report_ << QCoreApplication::translate("CopyToSqlite",
+                                                   "the source's table could not be made as it was (%1); "
+                                                   "Table1 was made with the question fields only")
                            .arg(QString::fromUtf8(sqlite3_errmsg(db_)));
         }
         run("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, pasokh TEXT, "
             "pavaraghi TEXT)",
-            QStringLiteral("the table Table1 cannot be made"));
+            QCoreApplication::translate("CopyToSqlite", "the table %1 cannot be made")
+                .arg(QStringLiteral("Table1")));
     }
 
     static void bind(sqlite3_stmt* statement, int at, const QVariant& value) {
@@ -204,7 +213,7 @@ private:
     Statement prepare(const QString& sql) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
-            fail(QStringLiteral("cannot be read"));
+            fail(QCoreApplication::translate("CopyToSqlite", "cannot be read"));
         return Statement(statement);
     }
 
@@ -215,17 +224,22 @@ private:
 
     [[noreturn]] void fail(const QString& what) {
         const int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_CANTOPEN;
-        QString cause = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        QString cause = db_ ? QString::fromUtf8(sqlite3_errmsg(db_))
+                            : QCoreApplication::translate("CopyToSqlite", "out of memory");
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            cause = QStringLiteral("another program holds the file locked; try again once it is done");
+            cause = QCoreApplication::translate(
+                "CopyToSqlite", "another program holds the file locked; try again once it is done");
         else if (code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM) {
             const QString why = whyNotWritable(path_);
             if (!why.isEmpty())
                 cause = why;
         } else if (code == SQLITE_FULL)
-            cause = QStringLiteral("the disk is full");
-        const QString target = create_ ? path_ + QStringLiteral(" (a new file)") : path_;
-        throw EOleException(QStringLiteral("%1: %2: %3; nothing was copied").arg(target, what, cause));
+            cause = QCoreApplication::translate("CopyToSqlite", "the disk is full");
+        throw EOleException(
+            (create_
+                 ? QCoreApplication::translate("CopyToSqlite", "%1 (a new file): %2: %3; nothing was copied")
+                 : QCoreApplication::translate("CopyToSqlite", "%1: %2: %3; nothing was copied"))
+                .arg(path_, what, cause));
     }
 
     void close() {
@@ -251,11 +265,14 @@ private:
             }
         }
         if (error == EEXIST)
-            throw EOleException(
-                QStringLiteral("%1: another program made a file of that name meanwhile; nothing was copied")
-                    .arg(path_));
+            throw EOleException(QCoreApplication::translate(
+                                    "CopyToSqlite",
+                                    "%1: another program made a file of that name meanwhile; nothing was "
+                                    "copied")
+                                    .arg(path_));
         if (error != 0)
-            throw EOleException(QStringLiteral("%1: the new file cannot be made: %2; nothing was copied")
+            throw EOleException(QCoreApplication::translate(
+                                    "CopyToSqlite", "%1: the new file cannot be made: %2; nothing was copied")
                                     .arg(path_, describeWriteError(error)));
         working_.clear();
         flush(QFileInfo(path_).absolutePath(), O_RDONLY | O_DIRECTORY);

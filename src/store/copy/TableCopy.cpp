@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -107,7 +108,8 @@ public:
                                             CopyProgress* progress) {
         auto feed = std::unique_ptr<ServerFeed>(new ServerFeed(uri, progress));
         PgSession& session = feed->session_;
-        const QString what = QStringLiteral("cannot read the records of Table1");
+        const QString what = QCoreApplication::translate("TableCopy", "cannot read the records of %1")
+                                 .arg(QStringLiteral("Table1"));
         session.execInTransaction(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), {},
                                   what);
         const PgResult key = session.execInTransaction(
@@ -157,8 +159,10 @@ public:
         if (row_ == part_.rows()) {
             if (ended_)
                 return false;
-            part_ = session_.execInTransaction(QStringLiteral("FETCH 2000 FROM copy_source"), {},
-                                               QStringLiteral("cannot read the records of Table1"));
+            part_ = session_.execInTransaction(
+                QStringLiteral("FETCH 2000 FROM copy_source"), {},
+                QCoreApplication::translate("TableCopy", "cannot read the records of %1")
+                    .arg(QStringLiteral("Table1")));
             row_ = 0;
             ended_ = part_.rows() < 2000;
             if (part_.rows() == 0)
@@ -206,22 +210,26 @@ std::unique_ptr<CopyDestination> destinationFor(const QString& destination) {
     if (::stat(native.constData(), &status) != 0) {
         const int error = errno;
         if (error != ENOENT)
-            throw EOleException(QStringLiteral("%1: cannot be written: %2")
+            throw EOleException(QCoreApplication::translate("TableCopy", "%1: cannot be written: %2")
                                     .arg(destination, QString::fromLocal8Bit(std::strerror(error))));
         const QString suffix = QFileInfo(destination).suffix().toLower();
         if (suffix == u"mdb" || suffix == u"accdb")
             throw EOleException(
-                QStringLiteral("%1: does not exist, and this program makes no new Access file; copy into an "
-                               "existing Access file, or name a new SQLite file (e.g. %2.db)")
+                QCoreApplication::translate("TableCopy",
+                                            "%1: does not exist, and this program makes no new Access file; "
+                                            "copy into an existing Access file, or name a new SQLite file "
+                                            "(e.g. %2.db)")
                     .arg(destination, QFileInfo(destination).completeBaseName()));
         return sqliteDestination(destination, true);
     }
     if (!S_ISREG(status.st_mode))
         throw EOleException(
-            QStringLiteral("%1: is not a regular file; name a database file").arg(destination));
+            QCoreApplication::translate("TableCopy", "%1: is not a regular file; name a database file")
+                .arg(destination));
     QFile file(destination);
     if (!file.open(QIODevice::ReadOnly))
-        throw EOleException(QStringLiteral("%1: cannot be read: %2").arg(destination, file.errorString()));
+        throw EOleException(QCoreApplication::translate("TableCopy", "%1: cannot be read: %2")
+                                .arg(destination, file.errorString()));
     const QByteArray head = file.read(32);
     if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
         return sqliteDestination(destination, false);
@@ -230,16 +238,20 @@ std::unique_ptr<CopyDestination> destinationFor(const QString& destination) {
         return jetDestination(destination);
     if (signature == "Standard ACE DB")
         throw EOleException(
-            QStringLiteral("%1: the database file cannot be written: this program writes only "
-                           "the Access 2000 (Jet 4) format")
+            QCoreApplication::translate("TableCopy",
+                                        "%1: the database file cannot be written: this program writes only "
+                                        "the Access 2000 (Jet 4) format")
                 .arg(destination));
     if (head.isEmpty())
         throw EOleException(
-            QStringLiteral("%1: the file is empty, not a database; remove it to have a new SQLite file made")
+            QCoreApplication::translate(
+                "TableCopy",
+                "%1: the file is empty, not a database; remove it to have a new SQLite file made")
                 .arg(destination));
     throw EOleException(
-        QStringLiteral("%1: not a database file this program can write (neither SQLite 3 nor Access/Jet); "
-                       "nothing was copied")
+        QCoreApplication::translate("TableCopy",
+                                    "%1: not a database file this program can write (neither SQLite 3 nor "
+                                    "Access/Jet); nothing was copied")
             .arg(destination));
 }
 
@@ -270,39 +282,57 @@ OtherColumns matchOtherColumns(const RecordFeed& feed, DatabaseKind destination,
     match.at.fill(-1, names.size());
     if (names.isEmpty())
         return match;
+    // The names are set apart one by one, so that a list of them reads in the sentence's direction.
+    const QString separator =
+        QCoreApplication::translate("CopyDestination", ", ", "between the columns of a list of them");
+    const auto name = [](const QString& column) {
+        return QCoreApplication::translate("CopyDestination", "%1", "a column's name in a list of them")
+            .arg(column);
+    };
     if (feed.kind() != destination) {
-        match.report << QStringLiteral(
-                            "not copied: %1 (between different kinds of database only the "
-                            "question fields are copied)")
-                            .arg(names.join(QStringLiteral(", ")));
+        QStringList all;
+        for (const QString& column : names) all << name(column);
+        match.report << QCoreApplication::translate("CopyDestination",
+                                                    "not copied: %1 (between different kinds of database "
+                                                    "only the question fields are copied)")
+                            .arg(all.join(separator));
         return match;
     }
     QStringList copied, left;
     for (qsizetype i = 0; i < names.size(); ++i) {
         qsizetype c = 0;
         while (c < columns.size() && columns.at(c).compare(names.at(i), Qt::CaseInsensitive) != 0) ++c;
-        const QString why = c == columns.size() ? QStringLiteral("the destination has no such column")
+        const QString why = c == columns.size() ? QCoreApplication::translate(
+                                                      "CopyDestination", "the destination has no such column")
                                                 : whyNotFillable(int(c));
         if (why.isEmpty()) {
             match.at[i] = int(c);
-            copied << names.at(i);
+            copied << name(names.at(i));
         } else {
-            left << QStringLiteral("%1 (%2)").arg(names.at(i), why);
+            left << QCoreApplication::translate("CopyDestination", "%1 (%2)",
+                                                "a column's name, and why it is not copied")
+                        .arg(names.at(i), why);
         }
     }
     if (!copied.isEmpty())
-        match.report << QStringLiteral("also copied: %1").arg(copied.join(QStringLiteral(", ")));
+        match.report
+            << QCoreApplication::translate("CopyDestination", "also copied: %1").arg(copied.join(separator));
     if (!left.isEmpty())
-        match.report << QStringLiteral("not copied: %1").arg(left.join(QStringLiteral(", ")));
+        match.report
+            << QCoreApplication::translate("CopyDestination", "not copied: %1").arg(left.join(separator));
     return match;
 }
 
 QString holdsRecordsMessage(const QString& destination, const QString& table, qint64 records) {
-    const QString count = records < 0 ? QStringLiteral("records") : QStringLiteral("%1 records").arg(records);
-    return QStringLiteral(
-               "%1: the table %2 already holds %3; nothing was copied (--replace deletes them in the "
-               "same step)")
-        .arg(destination, table, count);
+    if (records < 0)
+        return QCoreApplication::translate("CopyDestination",
+                                           "%1: the table %2 already holds records; nothing was copied "
+                                           "(--replace deletes them in the same step)")
+            .arg(destination, table);
+    return QCoreApplication::translate("CopyDestination",
+                                       "%1: the table %2 already holds %3 records; nothing was copied "
+                                       "(--replace deletes them in the same step)")
+        .arg(destination, table, QString::number(records));
 }
 
 CopyOutcome copyQuestionTable(const QString& source, const QString& destination, bool replace,
@@ -311,7 +341,8 @@ CopyOutcome copyQuestionTable(const QString& source, const QString& destination,
     if (sourceOnServer ? source == destination
                        : (identityOf(source) && identityOf(source) == identityOf(destination)))
         throw EOleException(
-            QStringLiteral("%1: the source and the destination are the same database; nothing was copied")
+            QCoreApplication::translate(
+                "TableCopy", "%1: the source and the destination are the same database; nothing was copied")
                 .arg(destination));
     QElapsedTimer clock;
     clock.start();

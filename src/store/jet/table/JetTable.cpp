@@ -259,9 +259,9 @@ JetRowLocation JetTable::checkedRow(RowKey key, const RecordValues& original, Re
 QString JetTable::whyNotWritten(int column) const {
     const JetColumn& definition = reader_.definition().columns().at(column);
     if (definition.autoNumber())
-        return QStringLiteral("numbered by the destination");
+        return QCoreApplication::translate("CopyDestination", "numbered by the destination");
     if (definition.type != kJetText && definition.type != kJetMemo && definition.type != kJetLong)
-        return QStringLiteral("a kind of field this program does not write");
+        return QCoreApplication::translate("CopyDestination", "a kind of field this program does not write");
     return {};
 }
 
