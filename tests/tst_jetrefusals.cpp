@@ -87,6 +87,23 @@ QString whyReadOnlyAsNobody(const QString& path, QString* problem, bool* ran) {
     return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
 }
 
+// Each of `changes` is refused with `refusal`; the file at `path` keeps the bytes `bytes` and gets
+// neither a journal nor a first copy beside it.
+void requireRefusedUnwritten(const std::vector<std::function<void()>>& changes, const QString& refusal,
+                             const QString& path, const QByteArray& bytes) {
+    for (const auto& change : changes) {
+        try {
+            change();
+            QFAIL("a change was written into a damaged file");
+        } catch (const EOleException& e) {
+            QCOMPARE(e.message(), refusal);
+        }
+    }
+    QCOMPARE(sha256Of(path), bytes);
+    QVERIFY(!QFileInfo::exists(path + u"-journal"_qs));
+    QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath() + u"/oloom-original.mdb"_qs));
+}
+
 }  // namespace
 
 class TestJetRefusals : public QObject {
@@ -332,19 +349,11 @@ void TestJetRefusals::damagedWhereWritten() {
     RecordValues values = read;
     values[3] = u"پاسخ تازه"_qs;
     const QVector<bool> answer{false, false, false, true, false};
-    for (const auto& change : std::vector<std::function<void()>>{
-             [&] { table->update(2, read, values, answer); }, [&] { table->insert(values, answer); },
-             [&] { table->remove(2, read); }}) {
-        try {
-            change();
-            QFAIL("a change was written into a damaged file");
-        } catch (const EOleException& e) {
-            QCOMPARE(e.message(), refusal);
-        }
-    }
-    QCOMPARE(sha256Of(path), bytes);
-    QVERIFY(!QFileInfo::exists(path + u"-journal"_qs));
-    QVERIFY(!QFileInfo::exists(QFileInfo(path).absolutePath() + u"/oloom-original.mdb"_qs));
+    requireRefusedUnwritten({[&] { table->update(2, read, values, answer); },
+                             [&] { table->insert(values, answer); }, [&] { table->remove(2, read); }},
+                            refusal, path, bytes);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(table->fetch(2), read);
 }
 
@@ -425,18 +434,8 @@ void TestJetRefusals::largeTableWithUnreadableLongValue() {
     QCOMPARE(table->whyReadOnly(), refusal);
     const RecordValues read = table->fetch(1);
     const QVector<bool> answer{false, false, false, true, false};
-    for (const auto& change : std::vector<std::function<void()>>{[&] { table->insert(read, answer); },
-                                                                 [&] { table->remove(1, read); }}) {
-        try {
-            change();
-            QFAIL("a change was written into a damaged file");
-        } catch (const EOleException& e) {
-            QCOMPARE(e.message(), refusal);
-        }
-    }
-    QCOMPARE(sha256Of(path), bytes);
-    QVERIFY(!QFileInfo::exists(path + u"-journal"_qs));
-    QVERIFY(!QFileInfo::exists(folder + u"/oloom-original.mdb"_qs));
+    requireRefusedUnwritten({[&] { table->insert(read, answer); }, [&] { table->remove(1, read); }}, refusal,
+                            path, bytes);
 }
 
 void TestJetRefusals::readOnlyReasons_data() {

@@ -46,7 +46,6 @@ public:
 struct OtherColumns {
     QVector<int> at;
     QStringList report;
-    bool any() const;
 };
 
 // Matches the source's other columns with the destination's `columns` by name (in any case);

@@ -3,6 +3,7 @@
 
 #include "CopyDestination.h"
 #include "Exception.h"
+#include "JetConnection.h"
 #include "PgSession.h"
 #include "Provider.h"
 #include "QuestionFields.h"
@@ -255,11 +256,6 @@ std::unique_ptr<CopyDestination> destinationFor(const QString& destination) {
             .arg(destination));
 }
 
-bool isSqliteFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArrayLiteral("SQLite format 3\0");
-}
-
 }  // namespace
 
 std::array<int, 4> questionColumns(const QVector<ColumnInfo>& columns) {
@@ -269,10 +265,6 @@ std::array<int, 4> questionColumns(const QVector<ColumnInfo>& columns) {
             if (columns.at(c).name.compare(questionFields().at(qsizetype(f)), Qt::CaseInsensitive) == 0)
                 at[f] = int(c);
     return at;
-}
-
-bool OtherColumns::any() const {
-    return std::any_of(at.cbegin(), at.cend(), [](int c) { return c >= 0; });
 }
 
 OtherColumns matchOtherColumns(const RecordFeed& feed, DatabaseKind destination, const QStringList& columns,
@@ -357,9 +349,10 @@ CopyOutcome copyQuestionTable(const QString& source, const QString& destination,
     if (sourceOnServer)
         feed = ServerFeed::open(source, table->columns(), progress);
     if (!feed) {
-        const DatabaseKind kind = sourceOnServer         ? DatabaseKind::Server
-                                  : isSqliteFile(source) ? DatabaseKind::Sqlite
-                                                         : DatabaseKind::Access;
+        // The kind of file is the one the source was opened as.
+        const DatabaseKind kind = sourceOnServer                                       ? DatabaseKind::Server
+                                  : dynamic_cast<const JetConnection*>(database.get()) ? DatabaseKind::Access
+                                                                                       : DatabaseKind::Sqlite;
         feed = std::make_unique<ProviderFeed>(
             *table, kind, kind == DatabaseKind::Sqlite ? sqliteDefinition(source) : QStringList(), progress);
     }
