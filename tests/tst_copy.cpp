@@ -470,6 +470,31 @@ private slots:
         }
     }
 
+    // A new SQLite file is made from the source's schema entry, and only from its one statement:
+    // whatever a tampered entry has after it is never run.
+    void sourceSchemaRunsOneStatement() {
+        QTemporaryDir here;
+        const QString source = here.filePath(QStringLiteral("tampered.db"));
+        {
+            fixture::OtherProgram db(source);
+            db.exec(
+                QStringLiteral("CREATE TABLE Table1 (ID INTEGER PRIMARY KEY, kholase TEXT, porsesh TEXT, "
+                               "pasokh TEXT, pavaraghi TEXT)"));
+            db.exec(QStringLiteral("INSERT INTO Table1 VALUES (4, 'یک', NULL, 'پاسخ', NULL)"));
+            db.exec(QStringLiteral("PRAGMA writable_schema = ON"));
+            db.exec(
+                QStringLiteral("UPDATE sqlite_schema SET sql = sql || '; CREATE TABLE planted (x)' WHERE "
+                               "name = 'Table1'"));
+        }
+        const QString destination = here.filePath(QStringLiteral("new.db"));
+        const Run run = runCopy({QStringLiteral("--copy"), source, destination});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        fixture::OtherProgram db(destination, fixture::OtherProgram::Open::ExistingOnly);
+        QCOMPARE(db.integrity(), QStringLiteral("ok"));
+        QCOMPARE(db.column(QStringLiteral("ID")), QVariantList{QStringLiteral("4")});
+        QVERIFY_THROWS_NO_EXCEPTION(db.exec(QStringLiteral("CREATE TABLE planted (x)")));
+    }
+
     // A copy killed half-way (SIGKILL once it reports progress) leaves the destination as it was:
     // a table that was not there is still not there, a file not there is not made, records and
     // bytes are unchanged.

@@ -102,7 +102,7 @@ public:
         insert.reset();
         // The source's indexes, once the rows are in (quicker than keeping them up row by row).
         for (const QString& index : std::as_const(indexes_))
-            if (sqlite3_exec(db_, index.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            if (!runFirstStatement(index))
                 report_ << QCoreApplication::translate("CopyToSqlite",
                                                        "an index of the source was not made: %1 (%2)")
                                .arg(index, QString::fromUtf8(sqlite3_errmsg(db_)));
@@ -166,8 +166,7 @@ private:
         const QStringList definition =
             feed.kind() == DatabaseKind::Sqlite ? feed.definition() : QStringList();
         if (!definition.isEmpty()) {
-            if (sqlite3_exec(db_, definition.first().toUtf8().constData(), nullptr, nullptr, nullptr) ==
-                SQLITE_OK) {
+            if (runFirstStatement(definition.first())) {
                 indexes_ = definition.mid(1);
                 return;
             }
@@ -180,6 +179,18 @@ private:
             "pavaraghi TEXT)",
             QCoreApplication::translate("CopyToSqlite", "the table %1 cannot be made")
                 .arg(QStringLiteral("Table1")));
+    }
+
+    // Runs the first statement of `sql` from the source's schema, never what may follow it there
+    // (a schema entry is one statement; anything after it is not ours to run). False when it fails.
+    bool runFirstStatement(const QString& sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK ||
+            !statement)
+            return false;
+        const int done = sqlite3_step(statement);
+        sqlite3_finalize(statement);
+        return done == SQLITE_DONE;
     }
 
     static void bind(sqlite3_stmt* statement, int at, const QVariant& value) {
