@@ -341,49 +341,6 @@ QString JetTableReader::fieldDamage(int column, size_t index) const {
         .arg(tableName_);
 }
 
-namespace {
-
-// Reads the pages a pass asks for, in increasing order mostly, a stretch at a time: from the page
-// asked for up to the last page the pass is known to need within the stretch. A page before the
-// stretch (a chain's link back) is read alone, so the stretch is not read again.
-class StretchReader {
-public:
-    explicit StretchReader(const JetFile& file) : file_(file) {}
-
-    // The page's bytes, valid until the next call; empty when it lies past the end of the file.
-    // `lastWanted` is the last page the pass will want soon (at least `number`).
-    QByteArrayView page(quint32 number, quint32 lastWanted) {
-        if (number >= first_ && number < first_ + count_)
-            return QByteArrayView(buffer_.constData() + qsizetype(number - first_) * jet::kPageSize,
-                                  jet::kPageSize);
-        if (number < first_) {
-            if (single_.isEmpty())
-                single_.resize(jet::kPageSize);
-            if (file_.readPages(number, 1, single_.data()) != 1)
-                return {};
-            return single_;
-        }
-        const quint32 wanted = std::min<quint32>(std::max(lastWanted, number) - number + 1, kMostPages);
-        if (buffer_.isEmpty())
-            buffer_.resize(qsizetype(kMostPages) * jet::kPageSize);
-        first_ = number;
-        count_ = file_.readPages(number, wanted, buffer_.data());
-        if (count_ == 0)
-            return {};
-        return QByteArrayView(buffer_.constData(), jet::kPageSize);
-    }
-
-private:
-    static constexpr quint32 kMostPages = 256;  // 1 MB
-    const JetFile& file_;
-    QByteArray buffer_;
-    QByteArray single_;
-    quint32 first_ = 0;
-    quint32 count_ = 0;
-};
-
-}  // namespace
-
 void JetTableReader::checkLongValues(std::vector<LongValueCheck>& values, FirstFailure& failure,
                                      const std::atomic<bool>* stop) {
     std::sort(values.begin(), values.end(),
@@ -394,7 +351,8 @@ void JetTableReader::checkLongValues(std::vector<LongValueCheck>& values, FirstF
 void JetTableReader::checkLongValueRows(const JetFile& file, std::vector<LongValueCheck>::iterator begin,
                                         std::vector<LongValueCheck>::iterator end, FirstFailure& failure,
                                         const std::atomic<bool>* stop) {
-    StretchReader reader(file);
+    // A stretch of up to 1 MB at a time.
+    JetPageWindow reader(file, 256);
     // The further rows of chains, met as their links are read: mostly on the pages that follow.
     const auto later = [](const LongValueCheck& a, const LongValueCheck& b) { return a.at > b.at; };
     std::priority_queue<LongValueCheck, std::vector<LongValueCheck>, decltype(later)> links(later);
